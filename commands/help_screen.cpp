@@ -1,0 +1,56 @@
+#include "commands/help_screen.h"
+
+#include "commands/screen_rows.h"
+#include "console/console.h"
+#include "console/key_traps.h"
+#include "lister/lister.h"
+
+namespace clc {
+
+namespace {
+
+// "\xFE" is the square bullet, "\xC4" the horizontal line of the arrows.
+constexpr Piece kTitle[] = {
+    {29, 4, "\xFE"}, {30, 5, " CLC Functions 1-4 "}, {49, 4, "\xFE"}};
+constexpr Piece kF1[] = {{12, 15, "F1"}, {14, 9, " - Displays This Help Screen"}};
+constexpr Piece kF2[] = {{12, 15, "F2"}, {14, 9, " - Exit to OS"}};
+constexpr Piece kF3[] = {{12, 15, "F3"}, {14, 9, " - Pauses Screen"}};
+constexpr Piece kF4[] = {
+    {12, 15, "F4"}, {14, 9, " - Jump to Acronyms Beginning With a Certain Letter"}};
+constexpr Piece kSyntax[] = {{32, 4, "\xFE"}, {33, 5, " Syntax Key "}, {45, 4, "\xFE"}};
+constexpr Piece kDash[] = {
+    {2, 15, "[-]"}, {5, 9, " \xC4> "}, {9, 15, "Acronyms followed by a dash stand for groups"}};
+constexpr Piece kEqual[] = {
+    {2, 15, "[=]"},
+    {5, 9, " \xC4> "},
+    {9, 15, "Acronyms followed by an equal sign stand for other BBS-related acronyms"}};
+constexpr PieceRow kBlank{};
+
+}  // namespace
+
+void helpScreen(Lister& lister) {
+    KeyTraps& traps = lister.traps();
+    Console& console = lister.console();
+    traps.trapOff(1);
+    traps.trapOff(3);
+    lister.pageCounter = 5;
+    console.clearScreen();
+    lister.drawBanner();
+
+    console.moveCursor(23, 24, 0);
+    console.setColours(1, 0);
+    console.write("\xFE ");
+    console.setColours(15, 0);
+    console.write("FoNdLe Any Key to Exit Help");
+    console.setColours(1, 0);
+    console.writeLine(" \xFE");
+
+    console.moveCursor(7, 1, 0);
+    writeRows(console, {kTitle, kBlank, kF1, kF2, kF3, kF4, kBlank, kSyntax, kBlank, kDash, kEqual});
+}
+
+void enterHelpScreen(Lister& lister) {
+    lister.commandFor[1] = [&lister] { helpScreen(lister); };
+}
+
+}  // namespace clc

@@ -1,0 +1,12 @@
+// F1: the help screen, drawn over whatever wait it interrupts.
+#pragma once
+
+namespace clc {
+
+class Lister;
+
+void helpScreen(Lister& lister);
+// Enters the help screen as the command of F1.
+void enterHelpScreen(Lister& lister);
+
+}  // namespace clc

@@ -1,0 +1,167 @@
+#include "console/console.h"
+
+#include "console/program_exit.h"
+
+namespace clc {
+
+namespace {
+constexpr std::string_view kIllegalCall = "Illegal function call";
+constexpr std::string_view kPressAnyKey = "Press any key to return to system";
+// Long enough that a key still held down when the message appears does not
+// answer it at once.
+constexpr std::chrono::milliseconds kFatalPause{400};
+}  // namespace
+
+Console::Console(ConsoleDevice& device) : device_(device) {}
+
+void Console::checkPointNow() {
+    if (suspended_ == 0 && checkPoint) checkPoint();
+}
+
+void Console::openConsole() {
+    checkPointNow();
+    const bool displayed = device_.open();
+    open_ = true;
+    screen_ = TextScreen(25);
+    if (!displayed) fatalError(kIllegalCall);
+    present();
+}
+
+void Console::closeConsole() {
+    checkPointNow();
+    screen_.clear();
+    present();
+    device_.close();
+    open_ = false;
+}
+
+void Console::clearScreen() {
+    checkPointNow();
+    screen_.clear();
+}
+
+void Console::setRows(int rows) {
+    checkPointNow();
+    if (rows != 25 && rows != 43) fatalError(kIllegalCall);
+    if (rows == screen_.rows()) return;
+    if (!device_.makeRoom(rows)) fatalError(kIllegalCall);
+    screen_.setRows(rows);
+}
+
+void Console::setColours(int foreground, std::optional<int> background) {
+    checkPointNow();
+    if (!screen_.setColours(foreground, background)) fatalError(kIllegalCall);
+}
+
+void Console::moveCursor(int row, int column, std::optional<int> visible) {
+    checkPointNow();
+    if (!screen_.moveCursor(row, column, visible)) fatalError(kIllegalCall);
+}
+
+void Console::write(std::string_view text) {
+    checkPointNow();
+    soundBells(screen_.write(text));
+}
+
+void Console::writeLine(std::string_view text) {
+    checkPointNow();
+    soundBells(screen_.writeLine(text));
+}
+
+void Console::tabTo(int column) {
+    checkPointNow();
+    screen_.tabTo(column);
+}
+
+std::optional<KeyPress> Console::pollKey() {
+    checkPointNow();
+    present();
+    takeInKeys();
+    return queue_.pop();
+}
+
+KeyPress Console::waitKey() {
+    for (;;) {
+        if (auto key = pollKey()) return *key;
+        // A claimed press is serviced by the next turn's check point; block
+        // only when there is nothing for it to do. While check points are
+        // suspended, claimed presses wait for later anyway.
+        if (suspended_ == 0 && eventsPending && eventsPending()) continue;
+        device_.waitForInput();
+    }
+}
+
+bool Console::keyWaiting() {
+    present();
+    takeInKeys();
+    return !queue_.empty();
+}
+
+void Console::dropKeys() {
+    takeInKeys();
+    queue_.clear();
+}
+
+bool Console::takeInKeys() {
+    intake_.clear();
+    device_.takeKeys(intake_);
+    bool claimed = false;
+    for (const KeyPress& key : intake_) {
+        const int number = functionKeyNumber(key);
+        if (number != 0 && keyClaimer && keyClaimer(number)) {
+            claimed = true;
+            continue;
+        }
+        queue_.push(key);
+    }
+    return claimed;
+}
+
+void Console::putGlyph(std::uint8_t code) { screen_.putGlyph(code); }
+
+void Console::showCursor(CursorShape shape) { screen_.setCursorShape(shape); }
+
+void Console::hideCursor() { screen_.setCursorShape(CursorShape::Hidden); }
+
+void Console::bell() {
+    present();
+    device_.bell();
+}
+
+void Console::pause(std::chrono::milliseconds length) {
+    present();
+    device_.pause(length);
+}
+
+void Console::soundBells(int count) {
+    for (int i = 0; i < count; ++i) bell();
+}
+
+void Console::present() {
+    if (open_) device_.present(screen_);
+}
+
+void Console::fatalError(std::string_view message) {
+    // Nothing may interrupt the way out, least of all a trapped key whose
+    // handler would draw over the message.
+    CheckPointsSuspended quiet(*this);
+    if (open_) {
+        screen_.setCursorShape(CursorShape::Hidden);
+        screen_.lineAdvance();
+        soundBells(screen_.write(message));
+        screen_.lineAdvance();
+        screen_.lineAdvance();
+        screen_.write(kPressAnyKey);
+        present();
+        device_.pause(kFatalPause);
+        dropKeys();
+        waitKey();
+        screen_.clear();
+        present();
+    }
+    device_.close();
+    open_ = false;
+    endProgram(255);
+}
+
+}  // namespace clc

@@ -1,0 +1,37 @@
+// What the console needs of a real display and keyboard. The terminal back
+// end implements it over a POSIX terminal; tests implement it over a script.
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+#include "console/key_press.h"
+#include "console/text_screen.h"
+
+namespace clc {
+
+class ConsoleDevice {
+public:
+    virtual ~ConsoleDevice() = default;
+
+    // Records the terminal's state and switches it to the 80x25 colour
+    // display. Returns false if the terminal cannot give that display (it is
+    // then entered as far as it goes, and close() still gives it back).
+    virtual bool open() = 0;
+    // Makes room for 80 columns by `rows` rows; false if the terminal cannot.
+    virtual bool makeRoom(int rows) = 0;
+    // Shows the screen: sends whatever changed since the last call.
+    virtual void present(const TextScreen& screen) = 0;
+    // Sounds the bell (in order with what is presented next).
+    virtual void bell() = 0;
+    // Appends, without blocking, every key press waiting at the terminal.
+    virtual void takeKeys(std::vector<KeyPress>& into) = 0;
+    // Blocks, costing no CPU, until takeKeys may have something to give.
+    virtual void waitForInput() = 0;
+    // A short pause that takes in no keys.
+    virtual void pause(std::chrono::milliseconds length) = 0;
+    // Gives the terminal back as open() found it. Safe to call twice.
+    virtual void close() = 0;
+};
+
+}  // namespace clc

@@ -1,0 +1,101 @@
+// Turns the text screen into the bytes that bring a terminal from what it
+// shows to what the screen holds. Keeps the picture the terminal shows (the
+// front) and sends only the difference; no I/O of its own.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/text_screen.h"
+
+namespace clc {
+
+class ScreenRenderer {
+public:
+    // The terminal's size: the screen is drawn at its top-left corner and
+    // clipped to it; whatever of the terminal lies outside the screen is
+    // kept blank in the terminal's own default colours.
+    void setTerminalSize(int rows, int columns);
+    // The terminal's picture is unknown (just opened, resized, continued
+    // after a stop): the next render repaints everything.
+    void invalidate();
+    // Appends to `out` the bytes that make the terminal show `screen`, and
+    // takes `screen` as the new front. Appends nothing if nothing changed.
+    void render(const TextScreen& screen, std::string& out);
+
+    // The bytes that give the terminal its own cursor shape back (DECSCUSR 0),
+    // for the back end to send when it closes; render may have changed it.
+    static std::string_view cursorShapeReset() { return "\x1b[0 q"; }
+
+private:
+    // What one cell of the terminal shows. Blank cells are stored as a space
+    // in colour 0, so that the comparison with the screen needs no rules.
+    struct FrontCell {
+        std::uint8_t code = ' ';
+        std::uint8_t foreground = 0;
+        friend bool operator==(const FrontCell&, const FrontCell&) = default;
+    };
+    // How the cursor gets from where it is to where the next bytes go.
+    struct Move {
+        enum class Kind : std::uint8_t { Stay, Absolute, Relative };
+        enum class Across : std::uint8_t {
+            Stay,           // already in the column
+            Forward,        // CUF
+            Back,           // CUB
+            Return,         // CR, then CUF if the column is not 1
+            ReturnThrough,  // CR, then the row's cells written again
+            Through,        // the cells in between written again
+            Column,         // CHA
+        };
+        Kind kind = Kind::Stay;
+        Across across = Across::Stay;
+        int length = 0;
+    };
+
+    static FrontCell wanted(const Cell& cell);
+    FrontCell& frontAt(int row, int column);
+    void repaintAll(const TextScreen& screen, std::string& out);
+    void drawChanges(const TextScreen& screen, std::string& out);
+    void drawBlanks(const TextScreen& screen, int row, int column, std::string& out);
+    void drawGlyph(int row, int column, FrontCell cell, std::string& out);
+    void showCursor(const TextScreen& screen, std::string& out);
+    // The next cell at or after (row, column), in reading order, that the
+    // terminal shows differently from the screen; false if there is none.
+    bool nextChange(const TextScreen& screen, int& row, int& column);
+
+    Move planMove(int fromRow, int fromColumn, int toRow, int toColumn) const;
+    int throughLength(int row, int fromColumn, int toColumn) const;
+    void moveTo(int row, int column, std::string& out);
+    void advanceCursor(int column);
+    void setBackground(std::string& out);
+    void setColours(int foreground, std::string& out);
+
+    int terminalRows_ = 25;
+    int terminalColumns_ = 80;
+    bool valid_ = false;
+
+    // The front: what the screen area of the terminal shows.
+    int frontRows_ = 0;
+    int visibleRows_ = 0;
+    int visibleColumns_ = 0;
+    std::vector<FrontCell> front_;
+    const TextScreen* frontScreen_ = nullptr;
+    std::uint64_t frontRevision_ = 0;
+
+    // The SGR parameters the terminal's pen holds; 0 is the terminal's default.
+    int penForeground_ = 0;
+    int penBackground_ = 0;
+    // The background parameter the screen area is drawn with.
+    int screenBackground_ = 40;
+    // The terminal's cursor position; 0 where it is unknown.
+    int cursorRow_ = 0;
+    int cursorColumn_ = 0;
+    // What was last sent for the cursor; empty where the terminal's state is unknown.
+    std::optional<bool> cursorShown_;
+    std::optional<CursorShape> cursorShapeSent_;
+};
+
+}  // namespace clc

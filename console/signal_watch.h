@@ -1,0 +1,80 @@
+// The signals the terminal back end answers, turned into flags that the
+// program's flow reads at its own pace. The handlers only set a flag and
+// write a byte to a self-pipe, so that a blocked poll() wakes up; the real
+// work happens in the flow. The one exception is a crash, which has no flow
+// left to come back to: its handler writes a byte string prepared in advance
+// and restores the terminal's mode before the default action runs.
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <array>
+#include <string_view>
+
+namespace clc {
+
+// What arrived since the last look.
+struct PendingSignals {
+    int terminate = 0;     // SIGTERM, SIGHUP, SIGINT or SIGQUIT: its number
+    bool stop = false;     // SIGTSTP
+    bool resumed = false;  // SIGCONT
+    bool resized = false;  // SIGWINCH
+
+    bool any() const { return terminate != 0 || stop || resumed || resized; }
+    void merge(const PendingSignals& other);
+};
+
+// Owns the process's handlers for the signals above and for the crash
+// signals while it is started. Signal handlers get no context, so the state
+// they touch is process-wide; therefore only one watch can be started at a
+// time, and a second start() is refused instead of stealing the handlers.
+class SignalWatch {
+public:
+    SignalWatch() = default;
+    ~SignalWatch() { stop(); }
+    SignalWatch(const SignalWatch&) = delete;
+    SignalWatch& operator=(const SignalWatch&) = delete;
+
+    // Makes the self-pipe and installs the handlers. False, with nothing
+    // installed, if another watch is started or no pipe can be made.
+    bool start();
+    // Puts every previous disposition back and closes the self-pipe.
+    // Does nothing if not started.
+    void stop();
+    bool started() const { return started_; }
+
+    // Readable when a signal has arrived; -1 if not started.
+    int wakeFd() const { return pipe_.readEnd; }
+    // The signals that arrived since the last call, clearing them. When none
+    // did, it costs one atomic load and no system call.
+    PendingSignals take();
+
+    // What a crash signal does before the default action: writes `restore`
+    // to `fd` and, if `mode` is given, applies it to `fd` with tcsetattr.
+    // The bytes are copied (up to a fixed limit) so the handler needs no
+    // allocation.
+    void armEmergency(int fd, std::string_view restore, const termios* mode);
+    void disarmEmergency();
+
+private:
+    // The self-pipe: both ends non-blocking and close-on-exec.
+    struct SelfPipe {
+        int readEnd = -1;
+        int writeEnd = -1;
+        SelfPipe() = default;
+        ~SelfPipe() { reset(); }
+        SelfPipe(const SelfPipe&) = delete;
+        SelfPipe& operator=(const SelfPipe&) = delete;
+        bool make();
+        void reset();
+    };
+
+    static constexpr std::size_t watchedCount = 12;
+    SelfPipe pipe_;
+    std::array<struct sigaction, watchedCount> previous_{};
+    std::array<bool, watchedCount> installed_{};
+    bool started_ = false;
+};
+
+}  // namespace clc

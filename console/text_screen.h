@@ -1,0 +1,107 @@
+// The text screen: a grid of character cells with a cursor, a current colour
+// and a scrolling viewport. Plain data and rules, no I/O: the console drives
+// it, the terminal back end draws it, and tests inspect it directly.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace clc {
+
+// One character cell. A blank cell (code 32, or 0 or 255, which are blank
+// glyphs) shows nothing but the screen background; it keeps the code as
+// written, but its colour is irrelevant and is stored as 0, so that blanks
+// compare equal whatever colour wrote them.
+struct Cell {
+    std::uint8_t code = ' ';
+    std::uint8_t foreground = 0;
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// How the cursor is shown on the screen. The program keeps it hidden except
+// while the line editor waits for a key.
+enum class CursorShape : std::uint8_t { Hidden, Block, LowerHalf };
+
+class TextScreen {
+public:
+    static constexpr int columns = 80;
+
+    // A fresh screen as the console has it after opening: all blank, cursor
+    // at 1,1 and hidden, foreground 15 on 0. Any rows other than 43 mean 25.
+    explicit TextScreen(int rows = 25);
+
+    int rows() const { return rows_; }
+    int viewportTop() const { return 1; }
+    int viewportBottom() const { return rows_ - 1; }
+
+    // Rows and columns count from 1. The cursor column may be 81: the row
+    // is full and the next character goes to column 1 of the next row.
+    // A cell outside the grid reads as blank.
+    const Cell& cell(int row, int column) const;
+    int cursorRow() const { return cursorRow_; }
+    int cursorColumn() const { return cursorColumn_; }
+    int foreground() const { return foreground_; }
+    int background() const { return background_; }
+    bool cursorVisible() const { return cursorVisible_; }
+    CursorShape cursorShape() const { return cursorShape_; }
+
+    // The text of one row, blanks as spaces, for tests and diagnostics.
+    std::string rowText(int row) const;
+
+    // Counts every change of cells, cursor, colours, shape or size, so that a
+    // renderer can tell cheaply that nothing changed.
+    std::uint64_t revision() const { return revision_; }
+    // Counts viewport scrolls, so that text that follows the scroll (the line
+    // editor's start cell) can keep track of where it moved.
+    std::uint64_t scrollCount() const { return scrollCount_; }
+
+    // Writes text at the cursor: the fit rule first (a text that does not fit
+    // on the rest of the row starts on the next row), then each character,
+    // interpreting the control codes 7, 9, 10, 11, 12, 13 and 28 to 31.
+    // Returns the number of bells (code 7) met, for the caller to sound.
+    int write(std::string_view text);
+    // write(text), then a line advance.
+    int writeLine(std::string_view text);
+    // Draws one glyph at the cursor with no control interpretation and no fit
+    // rule (a cursor at column 81 first advances the line).
+    void putGlyph(std::uint8_t code);
+    // Column 1 of the next row, scrolling the viewport at its bottom row.
+    void lineAdvance();
+    // Writes spaces up to the column (of the next row if already past it).
+    void tabTo(int column);
+    // Blanks every row; cursor to row 1, column 1.
+    void clear();
+
+    // Range-checked operations: they return false, changing nothing, for an
+    // argument outside the documented range.
+    bool setRows(int rows);  // 25 or 43; a change blanks the screen, cursor to 1,1
+    bool setColours(int foreground, std::optional<int> background = std::nullopt);
+    bool moveCursor(int row, int column, std::optional<int> visible = std::nullopt);
+    // Places the cursor with no range check beyond the screen (row 1..rows,
+    // column 1..81, clamped to them); used by the line editor to put the
+    // cursor back on a remembered cell.
+    void placeCursor(int row, int column);
+    void setCursorShape(CursorShape shape);
+
+private:
+    Cell& at(int row, int column);
+    void drawChar(std::uint8_t code);
+    void scrollViewport();
+    void touch() { ++revision_; }
+
+    int rows_;
+    std::vector<Cell> cells_;
+    int cursorRow_ = 1;
+    int cursorColumn_ = 1;
+    int foreground_ = 15;
+    int background_ = 0;
+    bool cursorVisible_ = false;
+    CursorShape cursorShape_ = CursorShape::Hidden;
+    std::uint64_t revision_ = 0;
+    std::uint64_t scrollCount_ = 0;
+};
+
+}  // namespace clc

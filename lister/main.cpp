@@ -1,0 +1,42 @@
+// clc: a full-screen viewer of the bulletin-board scene's acronyms.
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "commands/closing_screen.h"
+#include "commands/help_screen.h"
+#include "commands/letter_jump.h"
+#include "commands/pause.h"
+#include "console/console.h"
+#include "console/key_traps.h"
+#include "console/program_exit.h"
+#include "console/terminal_device.h"
+#include "lister/lister.h"
+
+int main() {
+    clc::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO);
+    int status = 0;
+    try {
+        clc::Console console(device);
+        clc::KeyTraps traps(console);
+        clc::Lister lister(console, traps);
+        clc::enterHelpScreen(lister);
+        clc::enterPause(lister);
+        clc::enterLetterJump(lister);
+        clc::enterClosingScreen(lister);
+        lister.start();
+    } catch (const clc::ProgramExit& exit) {
+        status = exit.status;
+    } catch (const std::exception& error) {
+        device.close();
+        std::fprintf(stderr, "clc: %s\n", error.what());
+        return 70;
+    }
+    device.close();
+    // Said once the terminal is back, where the user can read it.
+    if (const auto problem = device.sizeProblem(); !problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+    }
+    return status;
+}
