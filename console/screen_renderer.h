@@ -59,15 +59,21 @@ private:
     FrontCell& frontAt(int row, int column);
     void repaintAll(const TextScreen& screen, std::string& out);
     void drawChanges(const TextScreen& screen, std::string& out);
-    void drawBlanks(const TextScreen& screen, int row, int column, std::string& out);
+    // Draws the changed blanks of the stretch that starts at `first`; gives the
+    // column after the last one drawn.
+    int drawBlanks(const TextScreen& screen, int row, int first, std::string& out);
     void drawGlyph(int row, int column, FrontCell cell, std::string& out);
     void showCursor(const TextScreen& screen, std::string& out);
     // The next cell at or after (row, column), in reading order, that the
     // terminal shows differently from the screen; false if there is none.
     bool nextChange(const TextScreen& screen, int& row, int& column);
 
-    Move planMove(int fromRow, int fromColumn, int toRow, int toColumn) const;
-    int throughLength(int row, int fromColumn, int toColumn) const;
+    // The cheapest move; a `fromRow` or `fromColumn` of 0 is an unknown position.
+    Move planMove(int fromRow, int fromColumn, int toRow, int toColumn);
+    // The bytes that writing the front's cells fromColumn..toColumn-1 again
+    // costs, or -1 if the pen cannot write them as they are.
+    int throughLength(int row, int fromColumn, int toColumn);
+    void appendThrough(int row, int fromColumn, int toColumn, std::string& out);
     void moveTo(int row, int column, std::string& out);
     void advanceCursor(int column);
     void setBackground(std::string& out);

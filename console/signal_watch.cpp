@@ -121,6 +121,7 @@ void SignalWatch::SelfPipe::reset() {
 }
 
 bool SignalWatch::start() {
+    static_assert(watchedSignals.size() == watchedCount);
     if (started_) return true;
     if (owner != nullptr) return false;
     if (!pipe_.make()) return false;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -38,6 +40,7 @@ public:
     std::function<void(const TextScreen&)> onPresent;
     // What the terminal showed at each wait, in order.
     std::vector<TextScreen> screensAtWaits;
+    bool keepScreens = true;
     TextScreen shown;
 
     // Keys pressed during the next wait (one batch per wait).
@@ -59,13 +62,27 @@ public:
         if (onPresent) onPresent(screen);
     }
     void bell() override { ++bells; }
+    // Called before each intake with the number of intakes so far, so a
+    // test can make a key arrive in the middle of drawing.
+    std::function<void(int)> beforeTake;
+    int takes = 0;
+    // The deepest and shallowest stack seen at a wait, to show that waits
+    // do not nest deeper and deeper.
+    std::uintptr_t lowestWaitFrame = UINTPTR_MAX;
+    std::uintptr_t highestWaitFrame = 0;
+
     void takeKeys(std::vector<KeyPress>& into) override {
+        if (beforeTake) beforeTake(takes);
+        ++takes;
         into.insert(into.end(), available.begin(), available.end());
         available.clear();
     }
     void waitForInput() override {
         ++waits;
-        screensAtWaits.push_back(shown);
+        const auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+        lowestWaitFrame = std::min(lowestWaitFrame, frame);
+        highestWaitFrame = std::max(highestWaitFrame, frame);
+        if (keepScreens) screensAtWaits.push_back(shown);
         if (!available.empty()) return;
         if (batches.empty()) throw ScriptExhausted{};
         available = std::move(batches.front());

@@ -1,0 +1,544 @@
+// Terminal key encodings handled here, and how they map to PC extended codes:
+//
+//   xterm and kin   CSI A..D H F E (cursor keys), SS3 A..D H F E, SS3 P..S
+//                   (F1..F4), CSI 1;m P..S and CSI 1;m A..D H F with the
+//                   modifier m = 1 + (Shift 1 | Alt 2 | Ctrl 4 | Meta 8),
+//                   CSI n;m ~, CSI Z (Shift+Tab), SS3 M j..y X (keypad).
+//   VT220           CSI n ~: 1 7 Home, 2 Insert, 3 Delete, 4 8 End, 5 PgUp,
+//                   6 PgDn, 11..15 F1..F5, 17..21 F6..F10, 23 24 F11 F12,
+//                   25 26 28 29 31..34 (F13..F20) Shift+F3..Shift+F10.
+//   rxvt            CSI n $ / CSI n ^ / CSI n @ for Shift / Ctrl / Ctrl+Shift,
+//                   SS3 a..d Ctrl+arrows, CSI a..d Shift+arrows.
+//   Linux console   CSI [ A..E for F1..F5, CSI G keypad 5.
+//
+// Decisions where the encodings leave a choice:
+// - With several modifiers, Alt wins over Ctrl and Ctrl over Shift. Meta
+//   counts as Alt. Shift with a cursor key gives the plain key's code.
+// - CSI 23 ~ and CSI 24 ~ are F11 and F12, as in xterm and VT220; rxvt and the
+//   Linux console send them for Shift+F1 and Shift+F2, which then read as F11
+//   and F12.
+// - CSI 1;m R is F3 with modifiers (xterm); every other CSI ... R is a cursor
+//   position report, which this program never asks for, and gives no key.
+//   Focus reports (CSI I, CSI O) and bracketed-paste marks (CSI 200 ~,
+//   CSI 201 ~) give no key either.
+// - A well-formed sequence that names no key here is one key::Unknown. So is
+//   a sequence cut short by a control or non-ASCII byte (that byte then
+//   starts the next key), one longer than maxSequence (the rest of it is
+//   swallowed up to its final byte), and one still incomplete at a pause.
+// - At a pause a lone Esc is the Esc key; ESC [ and ESC O alone are Alt+[
+//   and Alt+O, what the user typed if they came alone.
+// - ESC followed by a key sequence is that key with Alt (rxvt's Alt+F1 is
+//   ESC ESC [ 1 1 ~); ESC ESC otherwise is the Esc key, and the second ESC
+//   starts the next key.
+// - Alt with a printable character gives the PC code of Alt with the key
+//   that types it on a US keyboard (Alt+a and Alt+A 30, Alt+1 and Alt+! 120,
+//   Alt+; 39, ...); Alt+Space is the space character, as on the PC. Alt with
+//   Backspace, Enter or Tab gives 14, 28 and 165. Alt with any other control
+//   or non-ASCII character is the Esc key followed by that character.
+// - Byte 0 (Ctrl+Space, Ctrl+@) is key::CtrlAt, the PC's Ctrl+2; bytes 127
+//   and 8 are both Backspace (character 8).
+// - UTF-8 characters give their code page 437 code; one without a code, a
+//   malformed sequence and a lone continuation byte give nothing. The 8-bit
+//   C1 introducers (0x9B, 0x8F) are not recognised.
+// - No terminal sends a key for Ctrl+Break, so key::Break never comes from
+//   here.
+#include "console/key_decoder.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "console/code_page_437.h"
+
+namespace clc {
+
+namespace {
+
+constexpr unsigned char escape = 0x1B;
+// Longer than any key sequence a terminal sends; what outgrows it is noise.
+constexpr std::size_t maxSequence = 32;
+
+constexpr unsigned shiftBit = 1, altBit = 2, ctrlBit = 4;
+
+// PC extended codes without a name elsewhere in the program.
+constexpr int altBackspace = 14, altEnter = 28, ctrlTab = 148, altTab = 165;
+constexpr int centre = 76, ctrlCentre = 143;  // keypad 5 without Num Lock
+
+// The extended codes of one key, alone and with each modifier.
+struct KeyCodes {
+    int plain, shift, ctrl, alt;
+};
+
+constexpr KeyCodes homeKey{key::Home, key::Home, key::CtrlHome, key::AltHome};
+constexpr KeyCodes upKey{key::Up, key::Up, key::CtrlUp, key::AltUp};
+constexpr KeyCodes pgUpKey{key::PgUp, key::PgUp, key::CtrlPgUp, key::AltPgUp};
+constexpr KeyCodes leftKey{key::Left, key::Left, key::CtrlLeft, key::AltLeft};
+constexpr KeyCodes centreKey{centre, centre, ctrlCentre, centre};
+constexpr KeyCodes rightKey{key::Right, key::Right, key::CtrlRight, key::AltRight};
+constexpr KeyCodes endKey{key::End, key::End, key::CtrlEnd, key::AltEnd};
+constexpr KeyCodes downKey{key::Down, key::Down, key::CtrlDown, key::AltDown};
+constexpr KeyCodes pgDnKey{key::PgDn, key::PgDn, key::CtrlPgDn, key::AltPgDn};
+constexpr KeyCodes insertKey{key::Insert, key::Insert, key::CtrlInsert, key::AltInsert};
+constexpr KeyCodes deleteKey{key::Delete, key::Delete, key::CtrlDelete, key::AltDelete};
+constexpr KeyCodes backTabKey{key::ShiftTab, key::ShiftTab, ctrlTab, altTab};
+
+// F1..F12.
+constexpr KeyCodes functionKey(int number) {
+    if (number == 11) return {key::F11, key::ShiftF11, key::CtrlF11, key::AltF11};
+    if (number == 12) return {key::F12, key::ShiftF12, key::CtrlF12, key::AltF12};
+    const int offset = number - 1;
+    return {key::F1 + offset, key::ShiftF1 + offset, key::CtrlF1 + offset, key::AltF1 + offset};
+}
+
+constexpr int resolve(const KeyCodes& codes, unsigned modifiers) {
+    if (modifiers & altBit) return codes.alt;
+    if (modifiers & ctrlBit) return codes.ctrl;
+    if (modifiers & shiftBit) return codes.shift;
+    return codes.plain;
+}
+
+// The modifier parameter of xterm's encoding; the bits above Meta (lock
+// keys, in some terminals) are ignored.
+constexpr unsigned modifiersOf(int parameter) {
+    if (parameter < 2) return 0;
+    const auto bits = static_cast<unsigned>(parameter - 1);
+    unsigned modifiers = 0;
+    if (bits & 1) modifiers |= shiftBit;
+    if (bits & (2 | 8)) modifiers |= altBit;
+    if (bits & 4) modifiers |= ctrlBit;
+    return modifiers;
+}
+
+// The PC code of Alt with the key that types `c` on a US keyboard: the key's
+// scan code, except on the digit row, whose Alt codes are 120..131.
+constexpr int altCode(char c) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    constexpr std::string_view letterRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    constexpr int firstScanCode[] = {16, 30, 44};
+    for (std::size_t row = 0; row < 3; ++row) {
+        const auto at = letterRows[row].find(c);
+        if (at != std::string_view::npos) return firstScanCode[row] + static_cast<int>(at);
+    }
+    constexpr std::string_view digitRow = "1234567890-=";
+    constexpr std::string_view shiftedDigitRow = "!@#$%^&*()_+";
+    for (std::string_view row : {digitRow, shiftedDigitRow}) {
+        const auto at = row.find(c);
+        if (at != std::string_view::npos) return 120 + static_cast<int>(at);
+    }
+    constexpr struct {
+        std::string_view characters;
+        int scanCode;
+    } punctuation[] = {{"[{", 26}, {"]}", 27}, {";:", 39}, {"'\"", 40}, {"`~", 41},
+                       {"\\|", 43}, {",<", 51}, {".>", 52}, {"/?", 53}};
+    for (const auto& entry : punctuation) {
+        if (entry.characters.find(c) != std::string_view::npos) return entry.scanCode;
+    }
+    return key::Unknown;
+}
+
+static_assert(altCode('q') == 16 && altCode('P') == 25 && altCode('a') == 30 &&
+              altCode('l') == 38 && altCode('z') == 44 && altCode('m') == 50);
+static_assert(altCode('1') == 120 && altCode('0') == 129 && altCode('-') == 130 &&
+              altCode('=') == 131);
+
+// What a complete sequence stands for: nothing, a given key press, or a
+// named key with modifiers (which an ESC prefix can still add Alt to).
+struct Meaning {
+    enum class Kind { Nothing, Press, Named };
+    Kind kind = Kind::Nothing;
+    KeyPress press{};
+    KeyCodes codes{};
+    unsigned modifiers = 0;
+};
+
+constexpr Meaning nothing() { return {}; }
+constexpr Meaning press(KeyPress k) { return {Meaning::Kind::Press, k, {}, 0}; }
+constexpr Meaning character(int code) { return press(KeyPress::character(code)); }
+constexpr Meaning extended(int code) { return press(KeyPress::extended(code)); }
+constexpr Meaning unknown() { return extended(key::Unknown); }
+constexpr Meaning named(KeyCodes codes, unsigned modifiers) {
+    return {Meaning::Kind::Named, {}, codes, modifiers};
+}
+
+constexpr Meaning altCharacter(unsigned char c) {
+    if (c == ' ') return character(' ');
+    return extended(altCode(static_cast<char>(c)));
+}
+
+// The bytes one key press took and what they stand for.
+struct Step {
+    std::size_t length;
+    Meaning meaning;
+};
+
+// The parameters of a sequence: numbers separated by ';', an omitted one
+// being -1. `plain` is false when anything else (a private marker, a
+// sub-parameter, an intermediate byte) is among them.
+struct Parameters {
+    std::vector<int> values;
+    bool plain = true;
+};
+
+Parameters parametersOf(std::string_view text) {
+    Parameters parameters;
+    if (text.empty()) return parameters;
+    parameters.values.push_back(-1);
+    for (char c : text) {
+        int& value = parameters.values.back();
+        if (c >= '0' && c <= '9') {
+            value = std::min(std::max(value, 0) * 10 + (c - '0'), 9999);
+        } else if (c == ';') {
+            parameters.values.push_back(-1);
+        } else {
+            parameters.plain = false;
+        }
+    }
+    return parameters;
+}
+
+bool allDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A cursor or function key sent as CSI [1;m] letter; a lone parameter is
+// taken as the modifier.
+Meaning letterKey(const KeyCodes& codes, const Parameters& p) {
+    if (!p.plain || p.values.size() > 2) return unknown();
+    if (p.values.empty()) return named(codes, 0);
+    if (p.values.size() == 1) return named(codes, modifiersOf(p.values[0]));
+    if (p.values[0] != -1 && p.values[0] != 1) return unknown();
+    return named(codes, modifiersOf(p.values[1]));
+}
+
+struct NumberedKey {
+    KeyCodes codes;
+    unsigned modifiers;
+};
+
+// The keys of CSI n ~ (and of rxvt's $ ^ @ forms).
+std::optional<NumberedKey> numberedKey(int number) {
+    switch (number) {
+        case 1:
+        case 7:
+            return NumberedKey{homeKey, 0};
+        case 2:
+            return NumberedKey{insertKey, 0};
+        case 3:
+            return NumberedKey{deleteKey, 0};
+        case 4:
+        case 8:
+            return NumberedKey{endKey, 0};
+        case 5:
+            return NumberedKey{pgUpKey, 0};
+        case 6:
+            return NumberedKey{pgDnKey, 0};
+        case 23:
+            return NumberedKey{functionKey(11), 0};
+        case 24:
+            return NumberedKey{functionKey(12), 0};
+        default:
+            break;
+    }
+    if (number >= 11 && number <= 15) return NumberedKey{functionKey(number - 10), 0};
+    if (number >= 17 && number <= 21) return NumberedKey{functionKey(number - 11), 0};
+    // F13..F20, which rxvt and the Linux console send for Shift+F3..Shift+F10.
+    constexpr int shiftedNumbers[] = {25, 26, 28, 29, 31, 32, 33, 34};
+    for (int i = 0; i < 8; ++i) {
+        if (shiftedNumbers[i] == number) return NumberedKey{functionKey(3 + i), shiftBit};
+    }
+    return std::nullopt;
+}
+
+Meaning numbered(const Parameters& p, unsigned suffixModifiers, bool modifierAllowed) {
+    const std::size_t most = modifierAllowed ? 2 : 1;
+    if (!p.plain || p.values.empty() || p.values.size() > most) return unknown();
+    const auto found = numberedKey(p.values[0]);
+    if (!found) return unknown();
+    unsigned modifiers = found->modifiers | suffixModifiers;
+    if (p.values.size() == 2) modifiers |= modifiersOf(p.values[1]);
+    return named(found->codes, modifiers);
+}
+
+// ESC [ parameters final.
+Meaning csiMeaning(std::string_view parameterText, char final) {
+    const Parameters p = parametersOf(parameterText);
+    switch (final) {
+        case 'A':
+            return letterKey(upKey, p);
+        case 'B':
+            return letterKey(downKey, p);
+        case 'C':
+            return letterKey(rightKey, p);
+        case 'D':
+            return letterKey(leftKey, p);
+        case 'H':
+            return letterKey(homeKey, p);
+        case 'F':
+            return letterKey(endKey, p);
+        case 'E':
+        case 'G':
+            return letterKey(centreKey, p);
+        case 'Z':
+            return letterKey(backTabKey, p);
+        case 'P':
+            return letterKey(functionKey(1), p);
+        case 'Q':
+            return letterKey(functionKey(2), p);
+        case 'S':
+            return letterKey(functionKey(4), p);
+        case 'R':
+            // Shift+F3 and a cursor position report share this form; only
+            // row 1 with a modifier is taken as the key.
+            if (p.plain && p.values.empty()) return named(functionKey(3), 0);
+            if (p.plain && p.values.size() == 2 && p.values[0] == 1 && p.values[1] >= 2) {
+                return named(functionKey(3), modifiersOf(p.values[1]));
+            }
+            return nothing();
+        case 'a':
+            return p.values.empty() ? named(upKey, shiftBit) : unknown();
+        case 'b':
+            return p.values.empty() ? named(downKey, shiftBit) : unknown();
+        case 'c':
+            return p.values.empty() ? named(rightKey, shiftBit) : unknown();
+        case 'd':
+            return p.values.empty() ? named(leftKey, shiftBit) : unknown();
+        case 'I':  // focus in
+        case 'O':  // focus out
+            return p.values.empty() ? nothing() : unknown();
+        case '~':
+            if (p.plain && p.values.size() == 1 && (p.values[0] == 200 || p.values[0] == 201)) {
+                return nothing();
+            }
+            return numbered(p, 0, true);
+        case '$':
+            return numbered(p, shiftBit, false);
+        case '^':
+            return numbered(p, ctrlBit, false);
+        case '@':
+            return numbered(p, ctrlBit | shiftBit, false);
+        default:
+            return unknown();
+    }
+}
+
+// ESC O parameters final. A parameter, sent by a few terminals, is the
+// modifier.
+Meaning ss3Meaning(std::string_view parameterText, char final) {
+    const Parameters p = parametersOf(parameterText);
+    if (!p.plain) return unknown();
+    const unsigned modifiers = p.values.empty() ? 0 : modifiersOf(p.values.back());
+    constexpr std::string_view keypad = "*+,-./0123456789";  // ESC O j..y
+    if (final >= 'j' && final <= 'y') return character(keypad[final - 'j']);
+    switch (final) {
+        case 'A':
+            return named(upKey, modifiers);
+        case 'B':
+            return named(downKey, modifiers);
+        case 'C':
+            return named(rightKey, modifiers);
+        case 'D':
+            return named(leftKey, modifiers);
+        case 'H':
+            return named(homeKey, modifiers);
+        case 'F':
+            return named(endKey, modifiers);
+        case 'E':
+            return named(centreKey, modifiers);
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S':
+            return named(functionKey(final - 'P' + 1), modifiers);
+        case 'a':
+            return named(upKey, modifiers | ctrlBit);
+        case 'b':
+            return named(downKey, modifiers | ctrlBit);
+        case 'c':
+            return named(rightKey, modifiers | ctrlBit);
+        case 'd':
+            return named(leftKey, modifiers | ctrlBit);
+        case 'M':
+            return character('\r');
+        case 'I':
+            return character('\t');
+        case 'X':
+            return character('=');
+        default:
+            return unknown();
+    }
+}
+
+constexpr bool isFinalByte(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
+constexpr bool isMiddleByte(unsigned char c) { return c >= 0x20 && c <= 0x3F; }
+
+// ESC [ [ A..E, the Linux console's F1..F5.
+std::optional<Step> decodeLinuxFunctionKey(std::string_view bytes, bool atPause) {
+    if (bytes.size() < 4) {
+        if (!atPause) return std::nullopt;
+        return Step{bytes.size(), unknown()};
+    }
+    const auto last = static_cast<unsigned char>(bytes[3]);
+    if (last >= 'A' && last <= 'E') return Step{4, named(functionKey(last - 'A' + 1), 0)};
+    if (isFinalByte(last)) return Step{4, unknown()};
+    return Step{3, unknown()};
+}
+
+// A sequence that starts with ESC [ (CSI) or ESC O (SS3); nothing while its
+// final byte has not come.
+std::optional<Step> decodeSequence(std::string_view bytes, bool atPause, bool overlong) {
+    const char introducer = bytes[1];
+    const Meaning introducerAlone = extended(altCode(introducer));
+    if (introducer == '[' && bytes.size() > 2 && bytes[2] == '[') {
+        return decodeLinuxFunctionKey(bytes, atPause);
+    }
+    for (std::size_t i = 2; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        const std::string_view middle = bytes.substr(2, i - 2);
+        // rxvt ends its Shift forms with '$', which is otherwise an
+        // intermediate byte.
+        const bool rxvtShift = introducer == '[' && c == '$' && allDigits(middle);
+        if (isFinalByte(c) || rxvtShift) {
+            if (overlong) return Step{i + 1, unknown()};
+            const char final = static_cast<char>(c);
+            return Step{i + 1,
+                        introducer == '[' ? csiMeaning(middle, final) : ss3Meaning(middle, final)};
+        }
+        if (isMiddleByte(c)) continue;
+        // A control or non-ASCII byte has no place in a sequence: this one
+        // was cut short, and the byte begins the next key.
+        return Step{i, i == 2 ? introducerAlone : unknown()};
+    }
+    if (!atPause) return std::nullopt;
+    return Step{bytes.size(), bytes.size() == 2 ? introducerAlone : unknown()};
+}
+
+// ESC ESC ...: Alt with a key sequence, or the Esc key.
+std::optional<Step> decodeEscapeEscape(std::string_view bytes, bool atPause, bool overlong) {
+    const Step escapeKey{1, character(escape)};
+    if (bytes.size() == 2) {
+        if (!atPause) return std::nullopt;
+        return escapeKey;
+    }
+    if (bytes[2] != '[' && bytes[2] != 'O') return escapeKey;
+    auto inner = decodeSequence(bytes.substr(1), atPause, overlong);
+    if (!inner) return std::nullopt;
+    if (overlong) return Step{1 + inner->length, unknown()};
+    if (inner->meaning.kind != Meaning::Kind::Named) return escapeKey;
+    inner->meaning.modifiers |= altBit;
+    return Step{1 + inner->length, inner->meaning};
+}
+
+// A UTF-8 character; a malformed one is dropped up to the byte that broke
+// it, which is decoded afresh.
+std::optional<Step> decodeUtf8(std::string_view bytes, bool atPause) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    std::size_t length = 0;
+    char32_t value = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07u;
+    } else {
+        return Step{1, nothing()};
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= bytes.size()) {
+            if (!atPause) return std::nullopt;
+            return Step{bytes.size(), nothing()};
+        }
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        // The second byte's range also rules out overlong forms, surrogates
+        // and values past U+10FFFF.
+        unsigned char low = 0x80, high = 0xBF;
+        if (i == 1) {
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        }
+        if (c < low || c > high) return Step{i, nothing()};
+        value = (value << 6) | (c & 0x3Fu);
+    }
+    const auto code = codePage437Of(value);
+    return Step{length, code ? character(*code) : nothing()};
+}
+
+// A byte below 128 other than ESC.
+Meaning asciiMeaning(unsigned char c) {
+    if (c == 0) return extended(key::CtrlAt);
+    if (c == 0x7F) return character('\b');
+    return character(c);
+}
+
+// The first key press in `bytes`, or nothing while it is incomplete (never
+// at a pause).
+std::optional<Step> decodeOne(std::string_view bytes, bool atPause, bool overlong) {
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    if (first >= 0x80) return decodeUtf8(bytes, atPause);
+    if (first != escape) return Step{1, asciiMeaning(first)};
+    if (bytes.size() == 1) {
+        if (!atPause) return std::nullopt;
+        return Step{1, character(escape)};
+    }
+    const auto second = static_cast<unsigned char>(bytes[1]);
+    if (second == '[' || second == 'O') return decodeSequence(bytes, atPause, overlong);
+    if (second == escape) return decodeEscapeEscape(bytes, atPause, overlong);
+    if (second >= 0x20 && second <= 0x7E) return Step{2, altCharacter(second)};
+    switch (second) {
+        case 0x08:
+        case 0x7F:
+            return Step{2, extended(altBackspace)};
+        case '\r':
+            return Step{2, extended(altEnter)};
+        case '\t':
+            return Step{2, extended(altTab)};
+        default:
+            return Step{1, character(escape)};
+    }
+}
+
+std::optional<KeyPress> keyOf(const Meaning& meaning) {
+    switch (meaning.kind) {
+        case Meaning::Kind::Press:
+            return meaning.press;
+        case Meaning::Kind::Named:
+            return KeyPress::extended(resolve(meaning.codes, meaning.modifiers));
+        case Meaning::Kind::Nothing:
+            break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes, std::vector<KeyPress>& out) {
+    partial_.append(bytes);
+    decode(false, out);
+}
+
+void KeyDecoder::timeout(std::vector<KeyPress>& out) { decode(true, out); }
+
+void KeyDecoder::decode(bool atPause, std::vector<KeyPress>& out) {
+    std::string_view rest = partial_;
+    while (!rest.empty()) {
+        const auto step = decodeOne(rest, atPause, overlong_);
+        if (!step) break;
+        overlong_ = false;
+        if (const auto pressed = keyOf(step->meaning)) out.push_back(*pressed);
+        rest.remove_prefix(step->length);
+    }
+    partial_.erase(0, partial_.size() - rest.size());
+    // What waits is one unfinished sequence; past the cap only the fact that
+    // it was too long is kept.
+    if (partial_.size() > maxSequence) {
+        partial_.resize(maxSequence);
+        overlong_ = true;
+    }
+}
+
+}  // namespace clc

@@ -1,0 +1,361 @@
+#include "console/screen_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdlib>
+
+#include "console/code_page_437.h"
+
+namespace clc {
+
+namespace {
+
+constexpr int screenColumns = TextScreen::columns;
+
+// Front cells in this colour were erased in the terminal's own default
+// colours (SGR 0, ED 2), so they differ from every cell of the screen area.
+constexpr std::uint8_t terminalDefault = 0xFF;
+
+// Beyond this many cells, writing them again to get past them never beats CUF.
+constexpr int maxThrough = 5;
+
+// The SGR foreground parameter of each palette index. The PC orders the
+// colour bits blue, green, red; ANSI orders them red, green, blue.
+constexpr std::array<int, 16> ansiForeground = {30, 34, 32, 36, 31, 35, 33, 37,
+                                                90, 94, 92, 96, 91, 95, 93, 97};
+
+bool isBlankCode(std::uint8_t code) {
+    return code == ' ' || code == 0 || code == 255;
+}
+
+int backgroundParameter(int index) {
+    return 40 + ansiForeground[index & 7] - 30;
+}
+
+int digitCount(int number) {
+    int count = 1;
+    for (; number >= 10; number /= 10) ++count;
+    return count;
+}
+
+void appendNumber(std::string& out, int number) {
+    std::array<char, 12> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number);
+    out.append(buffer.data(), result.ptr);
+}
+
+// A control sequence with one count; the count 1 is the default and is left out.
+int csiLength(int count) {
+    return count == 1 ? 3 : 3 + digitCount(count);
+}
+
+void appendCsi(std::string& out, int count, char final) {
+    out += "\x1b[";
+    if (count != 1) appendNumber(out, count);
+    out += final;
+}
+
+int cupLength(int row, int column) {
+    if (column == 1) return row == 1 ? 3 : 3 + digitCount(row);
+    return 4 + digitCount(row) + digitCount(column);
+}
+
+char32_t glyphOf(std::uint8_t code) {
+    const char32_t character = unicodeOf(code);
+    // Cell content must never reach the terminal as a control character.
+    if (character < 0x20 || (character >= 0x7F && character < 0xA0)) return U'?';
+    return character;
+}
+
+int utf8Length(char32_t character) {
+    if (character < 0x80) return 1;
+    if (character < 0x800) return 2;
+    return character < 0x10000 ? 3 : 4;
+}
+
+}  // namespace
+
+void ScreenRenderer::setTerminalSize(int rows, int columns) {
+    rows = std::max(rows, 1);
+    columns = std::max(columns, 1);
+    if (rows == terminalRows_ && columns == terminalColumns_) return;
+    terminalRows_ = rows;
+    terminalColumns_ = columns;
+    valid_ = false;
+}
+
+void ScreenRenderer::invalidate() {
+    valid_ = false;
+    cursorShown_.reset();
+    cursorShapeSent_.reset();
+}
+
+void ScreenRenderer::render(const TextScreen& screen, std::string& out) {
+    if (valid_ && &screen == frontScreen_ && screen.revision() == frontRevision_) return;
+    frontScreen_ = &screen;
+    frontRevision_ = screen.revision();
+
+    // Hiding comes first, so that the cursor is not seen travelling over the
+    // cells while they are drawn.
+    const CursorShape shape = screen.cursorShape();
+    if (shape == CursorShape::Hidden && cursorShown_ != false) {
+        out += "\x1b[?25l";  // DECTCEM reset: hide the cursor
+        cursorShown_ = false;
+    }
+    if (!valid_ || screen.rows() != frontRows_ ||
+        backgroundParameter(screen.background()) != screenBackground_) {
+        repaintAll(screen, out);
+    }
+    drawChanges(screen, out);
+    if (shape != CursorShape::Hidden) showCursor(screen, out);
+}
+
+ScreenRenderer::FrontCell ScreenRenderer::wanted(const Cell& cell) {
+    if (isBlankCode(cell.code)) return FrontCell{};
+    return FrontCell{cell.code, static_cast<std::uint8_t>(cell.foreground & 15)};
+}
+
+ScreenRenderer::FrontCell& ScreenRenderer::frontAt(int row, int column) {
+    return front_[static_cast<std::size_t>((row - 1) * visibleColumns_ + (column - 1))];
+}
+
+void ScreenRenderer::repaintAll(const TextScreen& screen, std::string& out) {
+    out += "\x1b[0m";  // SGR 0 (ECMA-48): the terminal's default colours for the erase
+    out += "\x1b[2J";  // ED 2 (ECMA-48): erase the whole display
+    penForeground_ = 0;
+    penBackground_ = 0;
+    // Some terminals home the cursor on ED 2 and some do not.
+    cursorRow_ = 0;
+    cursorColumn_ = 0;
+
+    frontRows_ = screen.rows();
+    visibleRows_ = std::min(frontRows_, terminalRows_);
+    visibleColumns_ = std::min(screenColumns, terminalColumns_);
+    screenBackground_ = backgroundParameter(screen.background());
+    front_.assign(static_cast<std::size_t>(visibleRows_ * visibleColumns_),
+                  FrontCell{' ', terminalDefault});
+    valid_ = true;
+}
+
+bool ScreenRenderer::nextChange(const TextScreen& screen, int& row, int& column) {
+    for (; row <= visibleRows_; ++row, column = 1) {
+        for (; column <= visibleColumns_; ++column) {
+            if (frontAt(row, column) != wanted(screen.cell(row, column))) return true;
+        }
+    }
+    return false;
+}
+
+void ScreenRenderer::drawChanges(const TextScreen& screen, std::string& out) {
+    int row = 1;
+    int column = 1;
+    while (nextChange(screen, row, column)) {
+        const FrontCell cell = wanted(screen.cell(row, column));
+        if (cell == FrontCell{}) {
+            column = drawBlanks(screen, row, column, out);
+        } else {
+            drawGlyph(row, column, cell, out);
+            ++column;
+        }
+    }
+}
+
+int ScreenRenderer::drawBlanks(const TextScreen& screen, int row, int first, std::string& out) {
+    // The stretch of blank cells from `first`, and the last of them that changed.
+    int end = first;
+    int last = first;
+    while (end < visibleColumns_ && wanted(screen.cell(row, end + 1)) == FrontCell{}) {
+        ++end;
+        if (frontAt(row, end) != FrontCell{}) last = end;
+    }
+    moveTo(row, first, out);
+    setBackground(out);
+    for (int column = first; column <= last; ++column) frontAt(row, column) = FrontCell{};
+
+    // Erasing leaves the cursor where it is and writing spaces moves it on, so
+    // the cheaper one depends on where the next change is.
+    int nextRow = row;
+    int nextColumn = last + 1;
+    const bool more = nextChange(screen, nextRow, nextColumn);
+    const auto moveCost = [&](int fromRow, int fromColumn) {
+        return more ? planMove(fromRow, fromColumn, nextRow, nextColumn).length : 0;
+    };
+    const int count = last - first + 1;
+    const bool spacesReachEdge = last >= terminalColumns_;
+    const int spacesCost = count + (spacesReachEdge ? moveCost(0, 0) : moveCost(row, last + 1));
+    const int eraseCost = csiLength(count) + moveCost(row, first);
+    // EL would also erase whatever of the terminal lies right of the screen.
+    const bool lineEnd = end == visibleColumns_ && terminalColumns_ <= screenColumns;
+    const int lineCost = 3 + moveCost(row, first);
+
+    if (lineEnd && lineCost < std::min(spacesCost, eraseCost)) {
+        out += "\x1b[K";  // EL 0 (ECMA-48): erase to the end of the line, in the current background
+    } else if (eraseCost < spacesCost) {
+        appendCsi(out, count, 'X');  // ECH (ECMA-48): erase characters, in the current background
+    } else {
+        out.append(static_cast<std::size_t>(count), ' ');
+        advanceCursor(last);
+    }
+    return last + 1;
+}
+
+void ScreenRenderer::drawGlyph(int row, int column, FrontCell cell, std::string& out) {
+    moveTo(row, column, out);
+    setColours(cell.foreground, out);
+    appendUtf8(out, glyphOf(cell.code));
+    frontAt(row, column) = cell;
+    advanceCursor(column);
+}
+
+void ScreenRenderer::showCursor(const TextScreen& screen, std::string& out) {
+    const int row = std::clamp(screen.cursorRow(), 1, visibleRows_);
+    const int column =
+        std::clamp(std::min(screen.cursorColumn(), screenColumns), 1, visibleColumns_);
+    moveTo(row, column, out);
+    const CursorShape shape = screen.cursorShape();
+    if (cursorShapeSent_ != shape) {
+        // DECSCUSR: 2 is a steady block, 4 a steady underline.
+        out += shape == CursorShape::Block ? "\x1b[2 q" : "\x1b[4 q";
+        cursorShapeSent_ = shape;
+    }
+    if (cursorShown_ != true) {
+        out += "\x1b[?25h";  // DECTCEM set: show the cursor
+        cursorShown_ = true;
+    }
+}
+
+int ScreenRenderer::throughLength(int row, int fromColumn, int toColumn) {
+    if (toColumn - fromColumn > maxThrough || penBackground_ != screenBackground_) return -1;
+    int length = 0;
+    for (int column = fromColumn; column < toColumn; ++column) {
+        const FrontCell cell = frontAt(row, column);
+        if (cell.foreground == terminalDefault) return -1;
+        if (cell == FrontCell{}) {
+            ++length;
+        } else {
+            if (ansiForeground[cell.foreground] != penForeground_) return -1;
+            length += utf8Length(glyphOf(cell.code));
+        }
+    }
+    return length;
+}
+
+ScreenRenderer::Move ScreenRenderer::planMove(int fromRow, int fromColumn, int toRow,
+                                              int toColumn) {
+    Move best{Move::Kind::Absolute, Move::Across::Stay, cupLength(toRow, toColumn)};
+    if (fromRow == 0 || fromColumn == 0) return best;
+    if (fromRow == toRow && fromColumn == toColumn) return Move{};
+
+    const int vertical = fromRow == toRow ? 0 : csiLength(std::abs(toRow - fromRow));
+    const auto consider = [&](Move::Across across, int length) {
+        if (length >= 0 && vertical + length < best.length) {
+            best = Move{Move::Kind::Relative, across, vertical + length};
+        }
+    };
+    if (toColumn == fromColumn) {
+        consider(Move::Across::Stay, 0);
+    } else if (toColumn > fromColumn) {
+        consider(Move::Across::Forward, csiLength(toColumn - fromColumn));
+        consider(Move::Across::Through, throughLength(toRow, fromColumn, toColumn));
+    } else {
+        consider(Move::Across::Back, csiLength(fromColumn - toColumn));
+    }
+    consider(Move::Across::Return, toColumn == 1 ? 1 : 1 + csiLength(toColumn - 1));
+    if (toColumn > 1) {
+        const int through = throughLength(toRow, 1, toColumn);
+        consider(Move::Across::ReturnThrough, through < 0 ? -1 : 1 + through);
+    }
+    consider(Move::Across::Column, csiLength(toColumn));
+    return best;
+}
+
+void ScreenRenderer::appendThrough(int row, int fromColumn, int toColumn, std::string& out) {
+    for (int column = fromColumn; column < toColumn; ++column) {
+        const FrontCell cell = frontAt(row, column);
+        if (cell == FrontCell{}) {
+            out += ' ';
+        } else {
+            appendUtf8(out, glyphOf(cell.code));
+        }
+    }
+}
+
+void ScreenRenderer::moveTo(int row, int column, std::string& out) {
+    const Move move = planMove(cursorRow_, cursorColumn_, row, column);
+    if (move.kind == Move::Kind::Stay) return;
+    if (move.kind == Move::Kind::Absolute) {
+        // CUP (ECMA-48), leaving out the parameters that are 1.
+        out += "\x1b[";
+        if (row != 1 || column != 1) appendNumber(out, row);
+        if (column != 1) {
+            out += ';';
+            appendNumber(out, column);
+        }
+        out += 'H';
+    } else {
+        if (row < cursorRow_) appendCsi(out, cursorRow_ - row, 'A');  // CUU (ECMA-48)
+        if (row > cursorRow_) appendCsi(out, row - cursorRow_, 'B');  // CUD (ECMA-48)
+        switch (move.across) {
+            case Move::Across::Stay:
+                break;
+            case Move::Across::Forward:
+                appendCsi(out, column - cursorColumn_, 'C');  // CUF (ECMA-48)
+                break;
+            case Move::Across::Back:
+                appendCsi(out, cursorColumn_ - column, 'D');  // CUB (ECMA-48)
+                break;
+            case Move::Across::Return:
+                out += '\r';                                      // CR
+                if (column > 1) appendCsi(out, column - 1, 'C');  // CUF (ECMA-48)
+                break;
+            case Move::Across::ReturnThrough:
+                out += '\r';  // CR
+                appendThrough(row, 1, column, out);
+                break;
+            case Move::Across::Through:
+                appendThrough(row, cursorColumn_, column, out);
+                break;
+            case Move::Across::Column:
+                appendCsi(out, column, 'G');  // CHA (ECMA-48)
+                break;
+        }
+    }
+    cursorRow_ = row;
+    cursorColumn_ = column;
+}
+
+void ScreenRenderer::advanceCursor(int column) {
+    // Autowrap is off, but a terminal that ignores that would wrap (or keep a
+    // wrap pending) after its last column: the next move is then absolute.
+    if (column >= terminalColumns_) {
+        cursorRow_ = 0;
+        cursorColumn_ = 0;
+    } else {
+        cursorColumn_ = column + 1;
+    }
+}
+
+void ScreenRenderer::setBackground(std::string& out) {
+    if (penBackground_ == screenBackground_) return;
+    out += "\x1b[";  // SGR (ECMA-48): background
+    appendNumber(out, screenBackground_);
+    out += 'm';
+    penBackground_ = screenBackground_;
+}
+
+void ScreenRenderer::setColours(int foreground, std::string& out) {
+    const int foregroundParameter = ansiForeground[static_cast<std::size_t>(foreground & 15)];
+    const bool newForeground = penForeground_ != foregroundParameter;
+    const bool newBackground = penBackground_ != screenBackground_;
+    if (!newForeground && !newBackground) return;
+    out += "\x1b[";  // SGR (ECMA-48): foreground and background as needed
+    if (newBackground) appendNumber(out, screenBackground_);
+    if (newBackground && newForeground) out += ';';
+    if (newForeground) appendNumber(out, foregroundParameter);
+    out += 'm';
+    penForeground_ = foregroundParameter;
+    penBackground_ = screenBackground_;
+}
+
+}  // namespace clc

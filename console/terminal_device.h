@@ -1,0 +1,108 @@
+// The console device over a POSIX terminal: raw key input through termios,
+// the display in the terminal's alternate screen, the window size, and the
+// signals that stop, resize or end the program. The only place besides the
+// renderer that knows terminal control sequences, and the only one that
+// knows termios.
+#pragma once
+
+#include <termios.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console_device.h"
+#include "console/key_decoder.h"
+#include "console/screen_renderer.h"
+#include "console/signal_watch.h"
+
+namespace clc {
+
+class TerminalDevice final : public ConsoleDevice {
+public:
+    // The descriptors stay the caller's (the program passes 0 and 1); tests
+    // pass the two sides of their own pseudo-terminal.
+    TerminalDevice(int inputFd, int outputFd);
+    ~TerminalDevice() override;
+    TerminalDevice(const TerminalDevice&) = delete;
+    TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+    // Takes the keyboard raw without dropping keys typed ahead, enters the
+    // alternate screen, and asks a window smaller than 80x25 to grow.
+    bool open() override;
+    bool makeRoom(int rows) override;
+    void present(const TextScreen& screen) override;
+    void bell() override;
+    // When the input ends (a hang-up, or the end of redirected input), the
+    // terminal is given back and the program ends with status 129.
+    void takeKeys(std::vector<KeyPress>& into) override;
+    void waitForInput() override;
+    void pause(std::chrono::milliseconds length) override;
+    void close() override;
+
+    // Why the last open() or makeRoom() found the window too small, ready
+    // for the standard error once the terminal is given back; empty if not.
+    std::string sizeProblem() const { return sizeProblem_; }
+
+    // The status the program ends with when its input ends.
+    static constexpr int inputEndedStatus = 129;
+
+private:
+    struct WindowSize {
+        int rows = 0;
+        int columns = 0;
+    };
+    enum class WriteResult { Done, Failed, Interrupted };
+
+    // Display and mode changes, each with its undo.
+    void enterRawMode();
+    void enterDisplay();
+    void giveBack();
+    std::string restoreBytes() const;
+    void armEmergency();
+
+    // Window size.
+    std::optional<WindowSize> readSize() const;
+    bool fits(const std::optional<WindowSize>& size, int rows) const;
+    bool ensureSize(int rows);
+    void takeSize();
+
+    // Signals and input end, answered in the flow.
+    void answerSignals();
+    void suspend();
+    void resume();
+    [[noreturn]] void endForSignal(int signal);
+    [[noreturn]] void endForLostTerminal();
+    void collectSignals();
+    void waitOnWakeFd(int timeoutMs);
+
+    // Output.
+    void flush();
+    WriteResult writeAll(std::string_view bytes, bool quiet);
+
+    int inputFd_;
+    int outputFd_;
+    ScreenRenderer renderer_;
+    KeyDecoder decoder_;
+    SignalWatch signals_;
+    PendingSignals pending_;
+
+    // What open() found, given back by close(); kept across a stop.
+    std::optional<termios> savedMode_;
+    std::optional<WindowSize> savedSize_;
+    std::optional<termios> rawMode_;
+    bool displayEntered_ = false;
+    // A window-size request was sent, so close() asks for savedSize_ again.
+    bool enlarged_ = false;
+    int neededRows_ = 25;
+    std::optional<WindowSize> size_;
+    bool sizeChanged_ = false;
+
+    std::string output_;  // bells and frames not yet written
+    bool inputEnded_ = false;
+    std::chrono::steady_clock::time_point lastInput_{};
+    std::string sizeProblem_;
+};
+
+}  // namespace clc

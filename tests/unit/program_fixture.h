@@ -1,0 +1,85 @@
+// The whole program over a scripted device: console, traps, lister and the
+// four commands, as the entry point wires them.
+#pragma once
+
+#include <string>
+
+#include "catalogue/catalogue.h"
+#include "commands/closing_screen.h"
+#include "commands/help_screen.h"
+#include "commands/letter_jump.h"
+#include "commands/pause.h"
+#include "console/console.h"
+#include "console/key_traps.h"
+#include "console/program_exit.h"
+#include "lister/lister.h"
+#include "scripted_device.h"
+
+namespace clc::testing {
+
+inline constexpr KeyPress space = KeyPress::character(' ');
+inline constexpr KeyPress enter = KeyPress::character(13);
+inline constexpr KeyPress fKey(int n) { return KeyPress::extended(key::F1 + n - 1); }
+
+class ProgramFixture : public ::testing::Test {
+protected:
+    static constexpr int scriptRanDry = -1;
+
+    ScriptedDevice device;
+    Console console{device};
+    KeyTraps traps{console};
+    Lister lister{console, traps};
+
+    ProgramFixture() {
+        enterHelpScreen(lister);
+        enterPause(lister);
+        enterLetterJump(lister);
+        enterClosingScreen(lister);
+    }
+
+    // Runs the program until it ends (its exit status) or until it would wait
+    // for a key that the script does not give (scriptRanDry).
+    int run() {
+        try {
+            lister.start();
+        } catch (const ProgramExit& exit) {
+            return exit.status;
+        } catch (const ScriptExhausted&) {
+            return scriptRanDry;
+        }
+    }
+
+    void typeEach(std::initializer_list<KeyPress> keys) {
+        for (KeyPress key : keys) device.type(key);
+    }
+    void typeText(std::string_view text) {
+        for (char c : text) device.type(KeyPress::character(static_cast<unsigned char>(c)));
+    }
+
+    const TextScreen& atWait(std::size_t n) const { return device.screensAtWaits.at(n); }
+
+    static std::string text(const TextScreen& screen, int row, int column, std::size_t length) {
+        return screen.rowText(row).substr(static_cast<std::size_t>(column - 1), length);
+    }
+    static std::string trimmed(const TextScreen& screen, int row) {
+        std::string text = screen.rowText(row);
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    }
+    static int colourAt(const TextScreen& screen, int row, int column) {
+        return screen.cell(row, column).foreground;
+    }
+
+    // The entry line of catalogue index `index` as the lister writes it.
+    static std::string entryLine(std::size_t index) {
+        const Entry& entry = catalogue::at(index);
+        std::string line(entry.acronym);
+        line.resize(7, ' ');
+        line += markerOf(entry.kind);
+        line += ' ';
+        line += entry.expansion;
+        return line;
+    }
+};
+
+}  // namespace clc::testing
