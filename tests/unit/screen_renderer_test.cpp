@@ -515,9 +515,9 @@ INSTANTIATE_TEST_SUITE_P(TerminalSizes, ScreenRendererRandom,
                          ::testing::Values(TerminalSize{25, 80}, TerminalSize{43, 80},
                                            TerminalSize{50, 100}, TerminalSize{20, 60},
                                            TerminalSize{44, 81}),
-                         [](const ::testing::TestParamInfo<TerminalSize>& info) {
-                             return std::to_string(info.param.rows) + "x" +
-                                    std::to_string(info.param.columns);
+                         [](const ::testing::TestParamInfo<TerminalSize>& testInfo) {
+                             return std::to_string(testInfo.param.rows) + "x" +
+                                    std::to_string(testInfo.param.columns);
                          });
 
 }  // namespace
