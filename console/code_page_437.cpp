@@ -71,7 +71,9 @@ static_assert(std::adjacent_find(byGlyph.begin(), byGlyph.end(),
 
 }  // namespace
 
-char32_t unicodeOf(std::uint8_t code) { return glyphs[code]; }
+char32_t unicodeOf(std::uint8_t code) {
+    return glyphs[code];
+}
 
 std::optional<std::uint8_t> codePage437Of(char32_t character) {
     auto found = std::lower_bound(

@@ -24,7 +24,8 @@
 // - A well-formed sequence that names no key here is one key::Unknown. So is
 //   a sequence cut short by a control or non-ASCII byte (that byte then
 //   starts the next key), one longer than maxSequence (the rest of it is
-//   swallowed up to its final byte), and one still incomplete at a pause.
+//   swallowed up to its final byte, a control byte or a pause), and one
+//   still incomplete at a pause.
 // - At a pause a lone Esc is the Esc key; ESC [ and ESC O alone are Alt+[
 //   and Alt+O, what the user typed if they came alone.
 // - ESC followed by a key sequence is that key with Alt (rxvt's Alt+F1 is
@@ -35,6 +36,9 @@
 //   Alt+; 39, ...); Alt+Space is the space character, as on the PC. Alt with
 //   Backspace, Enter or Tab gives 14, 28 and 165. Alt with any other control
 //   or non-ASCII character is the Esc key followed by that character.
+// - Keypad 5 without Num Lock (CSI E, SS3 E, CSI G) is 76, with Ctrl 143.
+//   The keypad's application forms (SS3 M, j..y, X) are the characters
+//   printed on the keys.
 // - Byte 0 (Ctrl+Space, Ctrl+@) is key::CtrlAt, the PC's Ctrl+2; bytes 127
 //   and 8 are both Backspace (character 8).
 // - UTF-8 characters give their code page 437 code; one without a code, a
@@ -127,7 +131,7 @@ constexpr int altCode(char c) {
     constexpr struct {
         std::string_view characters;
         int scanCode;
-    } punctuation[] = {{"[{", 26}, {"]}", 27}, {";:", 39}, {"'\"", 40}, {"`~", 41},
+    } punctuation[] = {{"[{", 26},  {"]}", 27}, {";:", 39}, {"'\"", 40}, {"`~", 41},
                        {"\\|", 43}, {",<", 51}, {".>", 52}, {"/?", 53}};
     for (const auto& entry : punctuation) {
         if (entry.characters.find(c) != std::string_view::npos) return entry.scanCode;
@@ -150,11 +154,21 @@ struct Meaning {
     unsigned modifiers = 0;
 };
 
-constexpr Meaning nothing() { return {}; }
-constexpr Meaning press(KeyPress k) { return {Meaning::Kind::Press, k, {}, 0}; }
-constexpr Meaning character(int code) { return press(KeyPress::character(code)); }
-constexpr Meaning extended(int code) { return press(KeyPress::extended(code)); }
-constexpr Meaning unknown() { return extended(key::Unknown); }
+constexpr Meaning nothing() {
+    return {};
+}
+constexpr Meaning press(KeyPress k) {
+    return {Meaning::Kind::Press, k, {}, 0};
+}
+constexpr Meaning character(int code) {
+    return press(KeyPress::character(code));
+}
+constexpr Meaning extended(int code) {
+    return press(KeyPress::extended(code));
+}
+constexpr Meaning unknown() {
+    return extended(key::Unknown);
+}
 constexpr Meaning named(KeyCodes codes, unsigned modifiers) {
     return {Meaning::Kind::Named, {}, codes, modifiers};
 }
@@ -368,8 +382,12 @@ Meaning ss3Meaning(std::string_view parameterText, char final) {
     }
 }
 
-constexpr bool isFinalByte(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
-constexpr bool isMiddleByte(unsigned char c) { return c >= 0x20 && c <= 0x3F; }
+constexpr bool isFinalByte(unsigned char c) {
+    return c >= 0x40 && c <= 0x7E;
+}
+constexpr bool isMiddleByte(unsigned char c) {
+    return c >= 0x20 && c <= 0x3F;
+}
 
 // ESC [ [ A..E, the Linux console's F1..F5.
 std::optional<Step> decodeLinuxFunctionKey(std::string_view bytes, bool atPause) {
@@ -398,7 +416,7 @@ std::optional<Step> decodeSequence(std::string_view bytes, bool atPause, bool ov
         // intermediate byte.
         const bool rxvtShift = introducer == '[' && c == '$' && allDigits(middle);
         if (isFinalByte(c) || rxvtShift) {
-            if (overlong) return Step{i + 1, unknown()};
+            if (overlong || i + 1 > maxSequence) return Step{i + 1, unknown()};
             const char final = static_cast<char>(c);
             return Step{i + 1,
                         introducer == '[' ? csiMeaning(middle, final) : ss3Meaning(middle, final)};
@@ -521,7 +539,9 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<KeyPress>& out) {
     decode(false, out);
 }
 
-void KeyDecoder::timeout(std::vector<KeyPress>& out) { decode(true, out); }
+void KeyDecoder::timeout(std::vector<KeyPress>& out) {
+    decode(true, out);
+}
 
 void KeyDecoder::decode(bool atPause, std::vector<KeyPress>& out) {
     std::string_view rest = partial_;

@@ -13,8 +13,12 @@ namespace {
 
 using Keys = std::vector<KeyPress>;
 
-constexpr KeyPress chr(int code) { return KeyPress::character(code); }
-constexpr KeyPress ext(int code) { return KeyPress::extended(code); }
+constexpr KeyPress chr(int code) {
+    return KeyPress::character(code);
+}
+constexpr KeyPress ext(int code) {
+    return KeyPress::extended(code);
+}
 
 // "C13 E72": readable in a failure message, and equal exactly when the keys are.
 std::string describe(const Keys& keys) {
@@ -236,27 +240,18 @@ const Encoding encodings[] = {
     {"\x1bOo", {chr('/')}},
     {"\x1bOX", {chr('=')}},
 
-    // Alt with a character: the PC code of Alt with its key.
-    {"\x1b"
-     "a",
-     {ext(30)}},
-    {"\x1b"
-     "A",
-     {ext(30)}},
+    // Alt with a character: the PC code of Alt with its key. (\033 is ESC where
+    // a hex escape would swallow the character after it.)
+    {"\033a", {ext(30)}},
+    {"\033A", {ext(30)}},
     {"\x1bq", {ext(16)}},
     {"\x1bp", {ext(25)}},
     {"\x1bl", {ext(38)}},
     {"\x1bz", {ext(44)}},
     {"\x1bm", {ext(50)}},
-    {"\x1b"
-     "1",
-     {ext(120)}},
-    {"\x1b"
-     "9",
-     {ext(128)}},
-    {"\x1b"
-     "0",
-     {ext(129)}},
+    {"\0331", {ext(120)}},
+    {"\0339", {ext(128)}},
+    {"\0330", {ext(129)}},
     {"\x1b-", {ext(130)}},
     {"\x1b=", {ext(131)}},
     {"\x1b!", {ext(120)}},
@@ -269,28 +264,28 @@ const Encoding encodings[] = {
     {"\x1bO", {ext(24)}, true},
 
     // UTF-8.
-    {"\xc3\xa9", {chr(130)}},         // é
-    {"\xc3\xbc", {chr(129)}},         // ü
-    {"\xc2\xa0", {chr(255)}},         // no-break space
-    {"\xe2\x96\xa0", {chr(254)}},     // ■
-    {"\xc2\xb7", {chr(250)}},         // ·
-    {"\xe2\x98\xba", {chr(1)}},       // ☺
-    {"\xe2\x82\xac", {}},             // € has no code
-    {"\xf0\x9f\x98\x80", {}},         // nor has an emoji
-    {"\x80", {}},                     // a lone continuation byte
-    {"\xff", {}},                     // never in UTF-8
-    {"\xc0\xaf", {}},                 // an overlong '/'
-    {"\xed\xa0\x80", {}},             // a surrogate
-    {"\xe2\x96", {}, true},           // cut short
-    {"\xc3(", {chr('(')}},            // the breaking byte is kept
+    {"\xc3\xa9", {chr(130)}},      // é
+    {"\xc3\xbc", {chr(129)}},      // ü
+    {"\xc2\xa0", {chr(255)}},      // no-break space
+    {"\xe2\x96\xa0", {chr(254)}},  // ■
+    {"\xc2\xb7", {chr(250)}},      // ·
+    {"\xe2\x98\xba", {chr(1)}},    // ☺
+    {"\xe2\x82\xac", {}},          // € has no code
+    {"\xf0\x9f\x98\x80", {}},      // nor has an emoji
+    {"\x80", {}},                  // a lone continuation byte
+    {"\xff", {}},                  // never in UTF-8
+    {"\xc0\xaf", {}},              // an overlong '/'
+    {"\xed\xa0\x80", {}},          // a surrogate
+    {"\xe2\x96", {}, true},        // cut short
+    {"\xc3(", {chr('(')}},         // the breaking byte is kept
 
     // Sequences that are no key press.
-    {"\x1b[I", {}},         // focus in
-    {"\x1b[O", {}},         // focus out
-    {"\x1b[12;40R", {}},    // cursor position report
-    {"\x1b[1;1R", {}},      // cursor position report
-    {"\x1b[?3;7;1R", {}},   // extended cursor position report
-    {"\x1b[200~", {}},      // bracketed paste
+    {"\x1b[I", {}},        // focus in
+    {"\x1b[O", {}},        // focus out
+    {"\x1b[12;40R", {}},   // cursor position report
+    {"\x1b[1;1R", {}},     // cursor position report
+    {"\x1b[?3;7;1R", {}},  // extended cursor position report
+    {"\x1b[200~", {}},     // bracketed paste
     {"\x1b[201~", {}},
 
     // Well-formed sequences that name no key: one unknown key each.
@@ -373,9 +368,7 @@ TEST(KeyDecoder, TimeoutWithNothingWaitingGivesNothing) {
 TEST(KeyDecoder, EscapeBeforeWhatCannotBeAltIsTheEscKey) {
     EXPECT_EQ(describe(decodeWithPause("\x1b\x1b")), describe({chr(27), chr(27)}));
     EXPECT_EQ(describe(decodeWithPause("\x1b\x1b\x1b")), describe({chr(27), chr(27), chr(27)}));
-    EXPECT_EQ(describe(decodeWithPause("\x1b\x1b"
-                                       "a")),
-              describe({chr(27), ext(30)}));
+    EXPECT_EQ(describe(decodeWithPause("\x1b\033a")), describe({chr(27), ext(30)}));
     EXPECT_EQ(describe(decodeWithPause("\x1b\x03")), describe({chr(27), chr(3)}));
     EXPECT_EQ(describe(decodeWithPause("\x1b\xc3\xa9")), describe({chr(27), chr(130)}));
     // A sequence that is no named key does not take Alt.
@@ -388,8 +381,7 @@ TEST(KeyDecoder, CutShortSequenceGivesOneUnknownKeyAndKeepsTheNextKey) {
     EXPECT_EQ(describe(decodeWithPause("\x1b[1;\x1b[B")),
               describe({ext(key::Unknown), ext(key::Down)}));
     EXPECT_EQ(describe(decodeWithPause("\x1bO5\r")), describe({ext(key::Unknown), chr(13)}));
-    EXPECT_EQ(describe(decodeWithPause("\x1b[2\xc3\xa9")),
-              describe({ext(key::Unknown), chr(130)}));
+    EXPECT_EQ(describe(decodeWithPause("\x1b[2\xc3\xa9")), describe({ext(key::Unknown), chr(130)}));
     // With nothing after the introducer it is Alt with it.
     EXPECT_EQ(describe(decodeWithPause("\x1b[\x1b[A")), describe({ext(26), ext(key::Up)}));
     EXPECT_EQ(describe(decodeWithPause("\x1bO\x7f")), describe({ext(24), chr(8)}));
@@ -429,7 +421,8 @@ TEST(KeyDecoder, EveryGlyphTypedInUtf8GivesItsCode) {
 TEST(KeyDecoder, RandomBytesGiveOnlyValidKeys) {
     // Bytes that begin and fill sequences come often, so that the sequence
     // paths are walked, not only the single characters.
-    constexpr std::string_view favoured = "\x1b\x1b\x1b[[[OOO;;0123456789~$^@ABCDPRS\xc3\xe2\x80\xa9";
+    constexpr std::string_view favoured =
+        "\x1b\x1b\x1b[[[OOO;;0123456789~$^@ABCDPRS\xc3\xe2\x80\xa9";
     std::mt19937 random(437);
     std::uniform_int_distribution<int> byte(0, 255), coin(0, 3), chunkLength(1, 12);
     std::uniform_int_distribution<std::size_t> pick(0, favoured.size() - 1);
@@ -460,11 +453,11 @@ TEST(CodePage437, KnownGlyphs) {
         int code;
         char32_t glyph;
     } cases[] = {
-        {0, U' '},         {1, U'☺'},   {13, U'♪'},  {31, U'▼'},  {32, U' '},  {65, U'A'},
-        {126, U'~'},       {127, U'⌂'}, {128, U'Ç'}, {130, U'é'}, {158, U'₧'}, {179, U'│'},
-        {186, U'║'},       {187, U'╗'}, {188, U'╝'}, {196, U'─'}, {200, U'╚'}, {201, U'╔'},
-        {205, U'═'},       {218, U'┌'}, {219, U'█'}, {225, U'ß'}, {250, U'·'}, {254, U'■'},
-        {255, U'\u00A0'},
+        {0, U' '},   {1, U'☺'},   {13, U'♪'},  {31, U'▼'},  {32, U' '},
+        {65, U'A'},  {126, U'~'}, {127, U'⌂'}, {128, U'Ç'}, {130, U'é'},
+        {158, U'₧'}, {179, U'│'}, {186, U'║'}, {187, U'╗'}, {188, U'╝'},
+        {196, U'─'}, {200, U'╚'}, {201, U'╔'}, {205, U'═'}, {218, U'┌'},
+        {219, U'█'}, {225, U'ß'}, {250, U'·'}, {254, U'■'}, {255, U'\u00A0'},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(unicodeOf(static_cast<std::uint8_t>(c.code)), c.glyph) << c.code;

@@ -335,10 +335,33 @@ TEST(ScreenRendererDifference, UnchangedScreenSendsNoBytes) {
     EXPECT_EQ(rig.render(screen), "");
 }
 
+// Short runs of unchanged cells between changes may be written again to
+// save a cursor move, but never in another colour.
+TEST(ScreenRendererDifference, CellsBetweenChangesKeepTheirColours) {
+    TextScreen screen;
+    screen.setColours(2);
+    screen.write("abcdefgh");
+    screen.setColours(14);
+    screen.write(" \xcd\xcd");
+    Rig rig(25, 80);
+    rig.render(screen);
+    screen.setColours(4);
+    for (const int column : {1, 3, 6, 10, 12}) {
+        screen.moveCursor(1, column);
+        screen.write("X");
+    }
+    rig.render(screen);
+    EXPECT_TRUE(showsScreen(rig.terminal, screen));
+}
+
 struct CellChange {
     const char* name;
     std::function<void(TextScreen&)> apply;
 };
+
+void PrintTo(const CellChange& change, std::ostream* out) {
+    *out << change.name;
+}
 
 class ScreenRendererCellChange : public ::testing::TestWithParam<CellChange> {};
 
@@ -383,8 +406,8 @@ INSTANTIATE_TEST_SUITE_P(Cells, ScreenRendererCellChange,
                                                           s.setColours(15);
                                                           s.write("A");
                                                       }}),
-                         [](const ::testing::TestParamInfo<CellChange>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<CellChange>& testInfo) {
+                             return std::string(testInfo.param.name);
                          });
 
 TEST(ScreenRendererCursor, ShapesAndVisibilityFollowTheScreen) {
@@ -452,6 +475,10 @@ struct TerminalSize {
     int rows;
     int columns;
 };
+
+void PrintTo(const TerminalSize& size, std::ostream* out) {
+    *out << size.rows << "x" << size.columns;
+}
 
 class ScreenRendererRandom : public ::testing::TestWithParam<TerminalSize> {};
 

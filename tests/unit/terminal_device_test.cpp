@@ -13,10 +13,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -387,7 +390,7 @@ TEST_P(TerminalDeviceSize, GrowsWhatIsTooSmallAndGivesItBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, TerminalDeviceSize, ::testing::ValuesIn(sizeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(TerminalDeviceInput, WaitReturnsWhenAKeyArrives) {
     FakeTerminal terminal(standardSize, false);

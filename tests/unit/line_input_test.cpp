@@ -1,0 +1,574 @@
+#include "console/line_input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/program_exit.h"
+#include "scripted_device.h"
+
+namespace clc {
+namespace {
+
+using testing::ScriptedDevice;
+using testing::ScriptExhausted;
+
+using Keys = std::vector<KeyPress>;
+// Each batch becomes available at one wait of the editor.
+using Script = std::vector<Keys>;
+
+constexpr KeyPress Ch(int code) {
+    return KeyPress::character(code);
+}
+constexpr KeyPress Ext(int code) {
+    return KeyPress::extended(code);
+}
+constexpr KeyPress Enter = Ch(13);
+
+Keys typed(std::string_view text) {
+    Keys keys;
+    for (const char character : text) keys.push_back(Ch(static_cast<unsigned char>(character)));
+    return keys;
+}
+
+std::string repeated(char character, int count) {
+    return std::string(static_cast<std::size_t>(count), character);
+}
+
+std::string trimmedRight(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+struct ShownCursor {
+    CursorShape shape;
+    int row;
+    int column;
+};
+
+// A console opened on the scripted device, with the letter jump's question
+// on row 12 so that the prompt ":" stands in column 26.
+class LineInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        console.openConsole();
+        device.onPresent = [this](const TextScreen& screen) {
+            if (screen.cursorShape() != CursorShape::Hidden) {
+                shownCursors.push_back(
+                    {screen.cursorShape(), screen.cursorRow(), screen.cursorColumn()});
+            }
+        };
+    }
+
+    void play(const Script& script) {
+        for (const Keys& batch : script) device.type(batch);
+    }
+
+    void writeQuestion() {
+        console.setColours(1, 0);
+        console.moveCursor(12, 1, 0);
+        console.write("Enter a letter to jump to");
+        console.setColours(5, 0);
+    }
+
+    std::string askLetter() {
+        writeQuestion();
+        return readLine(console, ":");
+    }
+
+    // The text of a row from a column on, without trailing blanks.
+    std::string shown(int row, int fromColumn = 27) const {
+        return trimmedRight(
+            console.screen().rowText(row).substr(static_cast<std::size_t>(fromColumn - 1)));
+    }
+
+    Console::Position cursor() const { return console.cursorPosition(); }
+
+    ScriptedDevice device;
+    Console console{device};
+    std::vector<ShownCursor> shownCursors;
+};
+
+// --- Editing keys: the same start, one key, then an "X" typed where the
+// cursor ended, so that the line shows both the edit and the cursor index.
+
+struct KeyCase {
+    const char* name;
+    KeyPress key;
+    const char* line;  // "abc de" with the cursor at 2, the key, then "X"
+    int bells;
+    bool keepsInsertMode;  // insert mode still on after the key
+};
+
+const KeyCase keyCases[] = {
+    {"Left", Ext(key::Left), "aXc de", 0, false},
+    {"Ctrl+]", Ch(29), "aXc de", 0, false},
+    {"Right", Ext(key::Right), "abcXde", 0, false},
+    {"Ctrl+backslash", Ch(28), "abcXde", 0, false},
+    {"Home", Ext(key::Home), "Xbc de", 0, false},
+    {"Ctrl+K", Ch(11), "Xbc de", 0, false},
+    {"End", Ext(key::End), "abc deX", 0, false},
+    {"Ctrl+N", Ch(14), "abc deX", 0, false},
+    {"Ctrl+Left", Ext(key::CtrlLeft), "Xbc de", 0, false},
+    {"Ctrl+B", Ch(2), "Xbc de", 0, false},
+    {"Ctrl+Right", Ext(key::CtrlRight), "abc Xe", 0, false},
+    {"Ctrl+F", Ch(6), "abc Xe", 0, false},
+    {"Ctrl+End", Ext(key::CtrlEnd), "abX", 0, false},
+    {"Ctrl+E", Ch(5), "abX", 0, false},
+    {"Esc", Ch(27), "X", 0, false},
+    {"Ctrl+U", Ch(21), "X", 0, false},
+    {"Insert", Ext(key::Insert), "abXc de", 0, false},
+    {"Ctrl+R", Ch(18), "abXc de", 0, false},
+    {"Tab", Ch(9), "ab      X", 0, true},
+    {"Backspace", Ch(8), "aX de", 0, true},
+    {"Delete", Ext(key::Delete), "abXde", 0, true},
+    {"Ctrl+J", Ch(10), "abX de", 0, false},
+    {"Ctrl+T", Ch(20), "abX de", 0, true},
+    {"Ctrl+A", Ch(1), "ab\x01Xde", 0, true},
+    {"Ctrl+Backspace", Ch(127), "ab\x7fXde", 0, true},
+    {"F1", Ext(key::F1), "abX de", 0, true},
+    {"F4", Ext(key::F1 + 3), "abX de", 0, true},
+    {"F10", Ext(key::F1 + 9), "abX de", 0, true},
+    {"F11", Ext(key::F11), "abX de", 0, true},
+    {"F12", Ext(key::F12), "abX de", 0, true},
+    {"Up", Ext(key::Up), "abX de", 1, true},
+    {"Down", Ext(key::Down), "abX de", 1, true},
+    {"PgUp", Ext(key::PgUp), "abX de", 1, true},
+    {"PgDn", Ext(key::PgDn), "abX de", 1, true},
+    {"Ctrl+Home", Ext(key::CtrlHome), "abX de", 1, true},
+    {"Ctrl+PgDn", Ext(key::CtrlPgDn), "abX de", 1, true},
+    {"Shift+Tab", Ext(key::ShiftTab), "abX de", 1, true},
+    {"Shift+F1", Ext(key::ShiftF1), "abX de", 1, true},
+    {"Ctrl+F2", Ext(key::CtrlF1 + 1), "abX de", 1, true},
+    {"Alt+F10", Ext(key::AltF1 + 9), "abX de", 1, true},
+    {"Shift+F12", Ext(key::ShiftF12), "abX de", 1, true},
+    {"Ctrl+G", Ch(7), "abX de", 1, true},
+    {"Ctrl+L", Ch(12), "abX de", 1, true},
+    {"Ctrl+^", Ch(30), "abX de", 1, true},
+    {"Ctrl+_", Ch(31), "abX de", 1, true},
+};
+
+TEST_F(LineInputTest, EachKeyEditsTheLineAsItsTableRowSays) {
+    for (const KeyCase& test : keyCases) {
+        SCOPED_TRACE(test.name);
+        ScriptedDevice caseDevice;
+        Console caseConsole{caseDevice};
+        caseConsole.openConsole();
+        caseConsole.moveCursor(12, 26);
+        for (const Keys& batch : Script{typed("abc de"),
+                                        {Ext(key::Home)},
+                                        {Ext(key::Right)},
+                                        {Ext(key::Right)},
+                                        {test.key},
+                                        typed("X"),
+                                        {Enter}}) {
+            caseDevice.type(batch);
+        }
+        const std::string answer = readLine(caseConsole, ":");
+        EXPECT_EQ(trimmedRight(caseConsole.screen().rowText(12).substr(26)), test.line);
+        EXPECT_EQ(answer, test.line);
+        EXPECT_EQ(caseDevice.bells, test.bells);
+        EXPECT_EQ(caseConsole.cursorPosition().row, 13);
+        EXPECT_EQ(caseConsole.cursorPosition().column, 1);
+    }
+}
+
+TEST_F(LineInputTest, KeysThatSwitchInsertModeOffShowTheBlockCursor) {
+    for (const KeyCase& test : keyCases) {
+        SCOPED_TRACE(test.name);
+        ScriptedDevice caseDevice;
+        Console caseConsole{caseDevice};
+        caseConsole.openConsole();
+        CursorShape lastShown = CursorShape::Hidden;
+        caseDevice.onPresent = [&lastShown](const TextScreen& screen) {
+            if (screen.cursorShape() != CursorShape::Hidden) lastShown = screen.cursorShape();
+        };
+        for (const Keys& batch : Script{typed("abc de"),
+                                        {Ext(key::Home)},
+                                        {Ext(key::Right)},
+                                        {Ext(key::Right)},
+                                        {Ext(key::Insert)},
+                                        {test.key},
+                                        {Enter}}) {
+            caseDevice.type(batch);
+        }
+        readLine(caseConsole, ":");
+        // The last cursor shown is the one of the wait for Enter.
+        EXPECT_EQ(lastShown, test.keepsInsertMode ? CursorShape::LowerHalf : CursorShape::Block);
+        EXPECT_EQ(caseConsole.screen().cursorShape(), CursorShape::Hidden);
+    }
+}
+
+// --- Whole scripts: the line as shown from column 27 of row 12, the answer
+// and the bells.
+
+struct ScriptCase {
+    const char* name;
+    Script script;  // Enter follows as a batch of its own
+    const char* line;
+    const char* answer;
+    int bells;
+};
+
+TEST_F(LineInputTest, ScriptsGiveTheirLineAndAnswer) {
+    const ScriptCase cases[] = {
+        {"Enter alone", {}, "", "", 0},
+        {"blanks around", {typed("  a  ")}, "  a", "a", 0},
+        {"inner blank", {typed("a b")}, "a b", "a b", 0},
+        {"case kept", {typed("A")}, "A", "A", 0},
+        {"quoted", {typed("\"b\"")}, "\"b\"", "b", 0},
+        {"Tab at 0", {{Ch(9)}, typed("x")}, "        x", "x", 0},
+        {"Tab at 5", {typed("abcde"), {Ch(9)}, typed("x")}, "abcde   x", "abcde   x", 0},
+        {"Tab at 8",
+         {typed("abcdefgh"), {Ch(9)}, typed("x")},
+         "abcdefgh        x",
+         "abcdefgh        x",
+         0},
+        {"Backspace at 0 deletes under the cursor",
+         {typed("abc"), {Ext(key::Home)}, {Ch(8)}, typed("x")},
+         "xc",
+         "xc",
+         0},
+        {"Backspace mid-line", {typed("abc"), {Ext(key::Left)}, {Ch(8)}}, "ac", "ac", 0},
+        {"Backspace on an empty line", {{Ch(8)}, typed("a")}, "a", "a", 0},
+        {"Delete at the end", {typed("ab"), {Ext(key::Delete)}}, "ab", "ab", 0},
+        {"Right at the end types a blank",
+         {typed("ab"), {Ext(key::Right)}, typed("c")},
+         "ab c",
+         "ab c",
+         0},
+        {"Right's blank is not in the answer", {typed("ab"), {Ext(key::Right)}}, "ab", "ab", 0},
+        {"Ctrl+Right from 0",
+         {typed("ab  cd"), {Ext(key::Home)}, {Ext(key::CtrlRight)}, typed("X")},
+         "ab  Xd",
+         "ab  Xd",
+         0},
+        {"Ctrl+Right never grows the line",
+         {typed("ab"), {Ext(key::Home)}, {Ext(key::CtrlRight)}, {Ext(key::CtrlRight)}, typed("X")},
+         "abX",
+         "abX",
+         0},
+        {"Ctrl+Left from the end",
+         {typed("ab  cd"), {Ext(key::CtrlLeft)}, typed("X")},
+         "ab  Xd",
+         "ab  Xd",
+         0},
+        {"Ctrl+Left twice",
+         {typed("ab  cd"), {Ext(key::CtrlLeft)}, {Ext(key::CtrlLeft)}, typed("X")},
+         "Xb  cd",
+         "Xb  cd",
+         0},
+        {"Insert then x",
+         {typed("ab"), {Ext(key::Home)}, {Ext(key::Insert)}, typed("x")},
+         "xab",
+         "xab",
+         0},
+        {"x without Insert", {typed("ab"), {Ext(key::Home)}, typed("x")}, "xb", "xb", 0},
+        {"an inserted batch",
+         {typed("ab"), {Ext(key::Home)}, {Ext(key::Insert)}, typed("xyz")},
+         "xyzab",
+         "xyzab",
+         0},
+        {"an overwriting batch runs past the end",
+         {typed("abc"), {Ext(key::Home)}, {Ext(key::Right)}, typed("xyz")},
+         "axyz",
+         "axyz",
+         0},
+        {"Esc blanks the old line", {typed("abc"), {Ch(27)}, typed("d")}, "d", "d", 0},
+        {"F1 to F4 are silent",
+         {{Ext(key::F1)}, {Ext(key::F1 + 1)}, {Ext(key::F1 + 2)}, {Ext(key::F1 + 3)}, typed("a")},
+         "a",
+         "a",
+         0},
+        {"Up and PgUp ring", {{Ext(key::Up)}, {Ext(key::PgUp)}, typed("a")}, "a", "a", 2},
+        {"Ctrl+A is stored", {{Ch(1)}}, "\x01", "\x01", 0},
+    };
+    for (const ScriptCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        ScriptedDevice caseDevice;
+        Console caseConsole{caseDevice};
+        caseConsole.openConsole();
+        caseConsole.moveCursor(12, 26);
+        for (const Keys& batch : test.script) caseDevice.type(batch);
+        caseDevice.type(Enter);
+        const std::string answer = readLine(caseConsole, ":");
+        EXPECT_EQ(trimmedRight(caseConsole.screen().rowText(12).substr(26)), test.line);
+        EXPECT_EQ(answer, test.answer);
+        EXPECT_EQ(caseDevice.bells, test.bells);
+        EXPECT_EQ(caseConsole.cursorPosition().row, 13);
+        EXPECT_EQ(caseConsole.cursorPosition().column, 1);
+        EXPECT_EQ(caseConsole.screen().cursorShape(), CursorShape::Hidden);
+    }
+}
+
+// --- The answer read out of a finished line.
+
+struct AnswerCase {
+    const char* line;
+    bool accepted;
+    const char* answer;
+};
+
+TEST(ReadAnswerTest, ReadsOneItem) {
+    const AnswerCase cases[] = {
+        {"", true, ""},
+        {"   ", true, ""},
+        {"a", true, "a"},
+        {"  a  ", true, "a"},
+        {"a b", true, "a b"},
+        {"A", true, "A"},
+        {"\"b\"", true, "b"},
+        {"  \"b\"   ", true, "b"},
+        {"\"b\"x", false, ""},
+        {"\"b\",", false, ""},
+        {"\"b\" x", false, ""},
+        {"\"a,b\"", true, "a,b"},
+        {"\"a b  ", true, "a b  "},
+        {"\"", true, ""},
+        {"a\"b", true, "a\"b"},
+        {"\"\"", true, ""},
+        {"a,b", false, ""},
+        {"a,", false, ""},
+        {",", false, ""},
+        {"a  ,", false, ""},
+        {"\x01", true, "\x01"},
+    };
+    for (const AnswerCase& test : cases) {
+        SCOPED_TRACE(test.line);
+        std::string answer = "unset";
+        EXPECT_EQ(readAnswer(test.line, answer), test.accepted);
+        if (test.accepted) {
+            EXPECT_EQ(answer, test.answer);
+        }
+    }
+}
+
+// --- The letter jump's geometry and the edge cases around it.
+
+TEST_F(LineInputTest, TypingEchoesAfterThePromptInTheCurrentColours) {
+    play({typed("ab"), {Enter}});
+    EXPECT_EQ(askLetter(), "ab");
+    EXPECT_EQ(shown(12, 1), "Enter a letter to jump to:ab");
+    EXPECT_EQ(console.screen().cell(12, 26), (Cell{':', 5}));
+    EXPECT_EQ(console.screen().cell(12, 27), (Cell{'a', 5}));
+    EXPECT_EQ(console.screen().cell(12, 28), (Cell{'b', 5}));
+    EXPECT_EQ(cursor().row, 13);
+    EXPECT_EQ(cursor().column, 1);
+}
+
+TEST_F(LineInputTest, ControlCharactersShowAsGlyphs) {
+    play({{Ch(1), Ch(7), Ch(26)}, {Enter}});
+    // Ctrl+G rings instead of typing; Ctrl+A and Ctrl+Z are drawn, not acted on.
+    EXPECT_EQ(askLetter(), "\x01\x1a");
+    EXPECT_EQ(console.screen().cell(12, 27).code, 1);
+    EXPECT_EQ(console.screen().cell(12, 28).code, 26);
+    EXPECT_EQ(device.bells, 1);
+}
+
+TEST_F(LineInputTest, CursorShowsOnTheCursorCellWhileWaitingInItsModeShape) {
+    play({typed("ab"), {Ext(key::Left)}, {Ext(key::Insert)}, {Enter}});
+    askLetter();
+    ASSERT_FALSE(shownCursors.empty());
+    const ShownCursor first = shownCursors.front();
+    EXPECT_EQ(first.shape, CursorShape::Block);
+    EXPECT_EQ(first.row, 12);
+    EXPECT_EQ(first.column, 27);
+    const ShownCursor last = shownCursors.back();
+    EXPECT_EQ(last.shape, CursorShape::LowerHalf);
+    EXPECT_EQ(last.row, 12);
+    EXPECT_EQ(last.column, 28);
+    EXPECT_EQ(console.screen().cursorShape(), CursorShape::Hidden);
+}
+
+TEST_F(LineInputTest, RefusedLinesAreAskedAgainThreeRowsFurtherDown) {
+    play(
+        {{Ext(key::Insert)}, typed("a,b"), {Enter}, typed("\"b\"x"), {Enter}, typed("j"), {Enter}});
+    EXPECT_EQ(askLetter(), "j");
+    EXPECT_EQ(shown(12, 1), "Enter a letter to jump to:a,b");
+    EXPECT_EQ(shown(13, 1), "");
+    EXPECT_EQ(shown(14, 1), "Redo from start");
+    EXPECT_EQ(shown(15, 1), ":\"b\"x");
+    EXPECT_EQ(shown(16, 1), "");
+    EXPECT_EQ(shown(17, 1), "Redo from start");
+    EXPECT_EQ(shown(18, 1), ":j");
+    EXPECT_EQ(console.screen().cell(15, 1), (Cell{':', 5}));
+    EXPECT_EQ(console.screen().cell(15, 2), (Cell{'"', 5}));
+    EXPECT_EQ(cursor().row, 19);
+    EXPECT_EQ(cursor().column, 1);
+    // Each new line starts in overwrite mode, whatever the refused one had.
+    for (const ShownCursor& shownCursor : shownCursors) {
+        if (shownCursor.row == 15 && shownCursor.column == 2) {
+            EXPECT_EQ(shownCursor.shape, CursorShape::Block);
+        }
+    }
+}
+
+TEST_F(LineInputTest, AnItemAndACommaOrACommaAloneIsRefused) {
+    for (const char* line : {"a,", ","}) {
+        SCOPED_TRACE(line);
+        ScriptedDevice caseDevice;
+        Console caseConsole{caseDevice};
+        caseConsole.openConsole();
+        caseConsole.moveCursor(12, 26);
+        caseDevice.type(typed(line));
+        caseDevice.type(Enter);
+        caseDevice.type(typed("q"));
+        caseDevice.type(Enter);
+        EXPECT_EQ(readLine(caseConsole, ":"), "q");
+        EXPECT_EQ(trimmedRight(caseConsole.screen().rowText(14)), "Redo from start");
+        EXPECT_EQ(trimmedRight(caseConsole.screen().rowText(15)), ":q");
+    }
+}
+
+TEST_F(LineInputTest, LongLineContinuesOnTheNextRowsUpTo255Characters) {
+    // Row 12 holds 54 characters from column 27, rows 13 and 14 hold 80 each.
+    device.type(typed(repeated('x', 255)));
+    device.type(typed("y"));
+    device.type(Enter);
+    EXPECT_EQ(askLetter(), repeated('x', 255));
+    EXPECT_EQ(shown(12), repeated('x', 54));
+    EXPECT_EQ(shown(13, 1), repeated('x', 80));
+    EXPECT_EQ(shown(14, 1), repeated('x', 80));
+    EXPECT_EQ(shown(15, 1), repeated('x', 41));
+    EXPECT_EQ(device.bells, 1);
+    EXPECT_EQ(cursor().row, 16);
+    EXPECT_EQ(cursor().column, 1);
+}
+
+TEST_F(LineInputTest, BurstThatWouldPassTheLimitIsRefusedWhole) {
+    device.typeAhead(typed(repeated('a', 250)));
+    device.type(typed("bcdefg"));
+    device.type(Enter);
+    EXPECT_EQ(askLetter(), repeated('a', 250));
+    EXPECT_EQ(device.bells, 1);
+    EXPECT_EQ(shown(15, 1), repeated('a', 36));
+}
+
+TEST_F(LineInputTest, CharactersTypedOneAtATimeStopAtTheLimit) {
+    device.typeAhead(typed(repeated('a', 250)));
+    for (const char character : std::string_view("bcdefg")) device.type(typed({&character, 1}));
+    device.type(Enter);
+    EXPECT_EQ(askLetter(), repeated('a', 250) + "bcdef");
+    EXPECT_EQ(device.bells, 1);
+}
+
+TEST_F(LineInputTest, TabPastTheLimitDropsAllItsBlanks) {
+    device.typeAhead(typed(repeated('a', 250)));
+    device.type({Ch(9)});
+    device.type(typed("b"));
+    device.type(Enter);
+    EXPECT_EQ(askLetter(), repeated('a', 250) + "b");
+    EXPECT_EQ(device.bells, 1);
+}
+
+TEST_F(LineInputTest, TypedAheadCharactersAreEchoedInBatchesOfSixteen) {
+    std::vector<std::size_t> lengthsShown;
+    device.onPresent = [&lengthsShown](const TextScreen& screen) {
+        std::string line = screen.rowText(12).substr(26);
+        lengthsShown.push_back(line.find_last_not_of(' ') + 1);
+    };
+    device.typeAhead(typed(repeated('a', 20)));
+    device.type(Enter);
+    EXPECT_EQ(askLetter(), repeated('a', 20));
+    for (const std::size_t length : lengthsShown) {
+        EXPECT_TRUE(length == 0 || length == 16 || length == 20) << length;
+    }
+    EXPECT_EQ(lengthsShown.back(), 20u);
+}
+
+TEST_F(LineInputTest, PromptEndingInColumn80StartsTheLineOnTheNextRow) {
+    console.moveCursor(12, 80);
+    play({typed("ab"), {Enter}});
+    EXPECT_EQ(readLine(console, ":"), "ab");
+    EXPECT_EQ(console.screen().cell(12, 80).code, ':');
+    EXPECT_EQ(shown(13, 1), "ab");
+    EXPECT_EQ(cursor().row, 14);
+}
+
+TEST_F(LineInputTest, LineWrapsAndScrollsAtTheBottomWithTheStartCellFollowing) {
+    console.moveCursor(25, 1);
+    console.write("bottom row");
+    console.moveCursor(23, 1);
+    const std::uint64_t scrollsBefore = console.screen().scrollCount();
+    // 79 characters fill row 23 from column 2, 80 fill row 24; the cursor
+    // then needs a row below the text area, so it scrolls.
+    device.typeAhead(typed(repeated('a', 159)));
+    play({typed("z"), {Ext(key::Home)}, typed("Q"), {Ext(key::End)}, {Enter}});
+    EXPECT_EQ(readLine(console, ":"), "Q" + repeated('a', 158) + "z");
+    // Enter at the end, on row 24, scrolls once more.
+    EXPECT_EQ(console.screen().scrollCount(), scrollsBefore + 2);
+    EXPECT_EQ(shown(21, 1), ":Q" + repeated('a', 78));
+    EXPECT_EQ(shown(22, 1), repeated('a', 80));
+    EXPECT_EQ(shown(23, 1), "z");
+    EXPECT_EQ(shown(24, 1), "");
+    EXPECT_EQ(shown(25, 1), "bottom row");
+    EXPECT_EQ(cursor().row, 24);
+    EXPECT_EQ(cursor().column, 1);
+}
+
+TEST_F(LineInputTest, EnterEndsTheLineBelowTheCursorRow) {
+    // The line covers rows 12 and 13; the cursor stands on row 12 at Enter.
+    play({typed(repeated('a', 60)), {Ext(key::Home)}, {Enter}});
+    EXPECT_EQ(askLetter(), repeated('a', 60));
+    EXPECT_EQ(shown(13, 1), repeated('a', 6));
+    EXPECT_EQ(cursor().row, 13);
+    EXPECT_EQ(cursor().column, 1);
+}
+
+TEST_F(LineInputTest, RunsTheCheckPointOnceBeforeAndNeverInside) {
+    int checkPoints = 0;
+    console.checkPoint = [&checkPoints] { ++checkPoints; };
+    console.moveCursor(12, 26);
+    checkPoints = 0;
+    play({typed("a"), {Ext(key::Left)}, typed("b"), {Enter}});
+    EXPECT_EQ(readLine(console, ":"), "b");
+    EXPECT_EQ(checkPoints, 1);
+    EXPECT_FALSE(console.checkPointsSuspended());
+}
+
+class LineInputStopTest : public LineInputTest, public ::testing::WithParamInterface<KeyPress> {};
+
+TEST_P(LineInputStopTest, StopsTheProgramAfterBreakAndOneKey) {
+    writeQuestion();
+    int checkPoints = 0;
+    console.checkPoint = [&checkPoints] { ++checkPoints; };
+    std::vector<std::string> shownAtTheEnd;
+    device.onPresent = [&shownAtTheEnd](const TextScreen& screen) {
+        if (screen.rowText(13).starts_with("Press any key")) {
+            shownAtTheEnd = {screen.rowText(12), screen.rowText(13), screen.rowText(14)};
+        }
+    };
+    // The cursor is moved off the end first; keys typed after the stop are
+    // dropped, so only a later press answers the message.
+    play({typed("ab"), {Ext(key::Left)}, {GetParam(), Ch('z')}, typed("q")});
+    try {
+        readLine(console, ":");
+        FAIL() << "readLine returned";
+    } catch (const ProgramExit& stopped) {
+        EXPECT_EQ(stopped.status, 0);
+    }
+    ASSERT_EQ(shownAtTheEnd.size(), 3u);
+    EXPECT_EQ(trimmedRight(shownAtTheEnd[0]), "Enter a letter to jump to:ab*Break*");
+    EXPECT_EQ(trimmedRight(shownAtTheEnd[1]), "Press any key to return to system");
+    EXPECT_EQ(trimmedRight(shownAtTheEnd[2]), "");
+    EXPECT_TRUE(device.batches.empty());
+    EXPECT_EQ(device.closes, 1);
+    EXPECT_EQ(checkPoints, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(CtrlCAndCtrlBreak, LineInputStopTest,
+                         ::testing::Values(Ch(3), Ext(key::Break)),
+                         [](const ::testing::TestParamInfo<KeyPress>& info) {
+                             return info.param.kind == KeyKind::Character ? "CtrlC" : "CtrlBreak";
+                         });
+
+TEST_F(LineInputTest, ScriptWithoutEnterFailsInsteadOfHanging) {
+    play({typed("ab")});
+    EXPECT_THROW(askLetter(), ScriptExhausted);
+}
+
+}  // namespace
+}  // namespace clc
