@@ -275,3 +275,128 @@ TEST_F(ListerTest, TerminalThatCannotShow43RowsIsAFatalError) {
 
 }  // namespace
 }  // namespace clc
+
+namespace clc {
+namespace {
+
+using testing::enter;
+using testing::fKey;
+using testing::space;
+
+class LetterJumpTest : public testing::ProgramFixture {
+protected:
+    void jumpTo(std::string_view answer) {
+        device.type(fKey(4));
+        typeText(answer);
+        device.type(enter);
+    }
+    std::string acronymOnRow(const TextScreen& screen, int row) {
+        std::string t = screen.rowText(row).substr(0, 7);
+        t.erase(t.find_last_not_of(' ') + 1);
+        return t;
+    }
+};
+
+TEST_F(LetterJumpTest, QuestionStandsOnRow12OfAFreshFrame) {
+    device.type(fKey(4));
+    EXPECT_EQ(run(), scriptRanDry);
+    const TextScreen& screen = device.screensAtWaits.back();
+    EXPECT_EQ(trimmed(screen, 12), "Enter a letter to jump to:");
+    EXPECT_EQ(screen.cell(12, 1).foreground, 1);
+    EXPECT_EQ(screen.cell(12, 26).foreground, 5);
+    for (int row = 5; row <= 22; ++row) {
+        if (row != 12) {
+            EXPECT_EQ(trimmed(screen, row), "") << row;
+        }
+    }
+    EXPECT_EQ(screen.cursorRow(), 12);
+    EXPECT_EQ(screen.cursorColumn(), 27);
+    EXPECT_EQ(screen.cursorShape(), CursorShape::Block);
+}
+
+struct Jump {
+    const char* answer;
+    std::size_t index;
+};
+
+class LetterJumpAnswerTest : public LetterJumpTest, public ::testing::WithParamInterface<Jump> {};
+
+TEST_P(LetterJumpAnswerTest, ResumesAtTheSectionWithAFullFirstPage) {
+    jumpTo(GetParam().answer);
+    EXPECT_EQ(run(), scriptRanDry);
+    const TextScreen& screen = device.shown;
+    const std::size_t index = GetParam().index;
+    EXPECT_EQ(trimmed(screen, 5), entryLine(index));
+    EXPECT_EQ(trimmed(screen, 12), index + 7 < catalogue::size() ? entryLine(index + 7) : "");
+    const std::size_t onPage = std::min<std::size_t>(16, catalogue::size() - index);
+    EXPECT_EQ(trimmed(screen, 4 + static_cast<int>(onPage)), entryLine(index + onPage - 1));
+    EXPECT_EQ(trimmed(screen, 5 + static_cast<int>(onPage)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, LetterJumpAnswerTest,
+                         ::testing::Values(Jump{"m", 102}, Jump{"M", 102}, Jump{"j", 91},
+                                           Jump{"J", 91}, Jump{"a", 0}, Jump{"x", 236},
+                                           Jump{"Y", 236}, Jump{"t", 184}),
+                         [](const ::testing::TestParamInfo<Jump>& param) {
+                             return std::string(1, param.param.answer[0]) +
+                                    (std::isupper(param.param.answer[0]) ? "Upper" : "Lower");
+                         });
+
+class NoLetterTest : public LetterJumpTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NoLetterTest, LeavesTheBlankFrameUntilAKey) {
+    jumpTo(GetParam());
+    device.type(fKey(1));  // traps stay Off after a refusal: an ordinary key
+    EXPECT_EQ(run(), scriptRanDry);
+    const TextScreen& blank = device.screensAtWaits.at(device.screensAtWaits.size() - 2);
+    for (int row = 5; row <= 22; ++row) EXPECT_EQ(trimmed(blank, row), "") << row;
+    // The page wait that F4 interrupted goes on; the entry that filled the
+    // page opens the next one.
+    EXPECT_EQ(trimmed(device.shown, 5), entryLine(16));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, NoLetterTest,
+                         ::testing::Values("", "ab", "7", ".", " ", "\"\"", "\xE9"));
+
+TEST_F(LetterJumpTest, JumpFromTheEndOfTheListRunsToTheEndAgain) {
+    for (int i = 0; i < 13; ++i) device.type(space);
+    jumpTo("z");
+    device.type(space);  // the end-of-list wait again, then the closing screen
+    device.type(space);
+    EXPECT_EQ(run(), 0);
+    const TextScreen& end = device.screensAtWaits.at(device.screensAtWaits.size() - 2);
+    EXPECT_EQ(trimmed(end, 5), entryLine(236));
+    EXPECT_EQ(trimmed(end, 6), "");
+    EXPECT_EQ(device.screensAtWaits.back().rows(), 43);
+}
+
+TEST_F(LetterJumpTest, RedoFromStartThenALetter) {
+    jumpTo("a,b");
+    typeText("w");
+    device.type(enter);
+    EXPECT_EQ(run(), scriptRanDry);
+    EXPECT_EQ(trimmed(device.shown, 5), entryLine(230));
+}
+
+TEST_F(LetterJumpTest, CtrlCDuringTheQuestionEndsTheProgram) {
+    device.type(fKey(4));
+    typeText("ab\x03");
+    device.type(space);
+    EXPECT_EQ(run(), 0);
+    const TextScreen& screen = device.screensAtWaits.back();
+    EXPECT_EQ(trimmed(screen, 12), "Enter a letter to jump to:ab*Break*");
+    EXPECT_EQ(trimmed(screen, 13), "Press any key to return to system");
+    EXPECT_EQ(device.closes, 1);
+}
+
+TEST_F(LetterJumpTest, AThousandJumpsDoNotNestDeeper) {
+    device.keepScreens = false;
+    for (int i = 0; i < 1000; ++i) jumpTo(i % 2 ? "b" : "q");
+    EXPECT_EQ(run(), scriptRanDry);
+    EXPECT_EQ(trimmed(device.shown, 5), entryLine(15));  // the last answer was "b"
+    // Every wait stands at the same few depths: jumps unwind, they do not pile up.
+    EXPECT_LT(device.highestWaitFrame - device.lowestWaitFrame, 16u * 1024u);
+}
+
+}  // namespace
+}  // namespace clc
