@@ -39,7 +39,7 @@ const SignalWatch* owner = nullptr;
 // Asked for by the program's flow; the first four end the program, the
 // crash signals come after.
 constexpr std::array<int, 12> watchedSignals = {
-    SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGTSTP, SIGCONT,
+    SIGTERM,  SIGHUP,  SIGINT, SIGQUIT, SIGTSTP, SIGCONT,
     SIGWINCH, SIGSEGV, SIGBUS, SIGFPE,  SIGILL,  SIGABRT,
 };
 
@@ -58,10 +58,18 @@ bool respectsIgnore(int signal) {
 void onFlagSignal(int signal) {
     const int savedErrno = errno;
     switch (signal) {
-        case SIGTSTP: stopRaised.store(true); break;
-        case SIGCONT: resumeRaised.store(true); break;
-        case SIGWINCH: resizeRaised.store(true); break;
-        default: terminateSignal.store(signal); break;
+        case SIGTSTP:
+            stopRaised.store(true);
+            break;
+        case SIGCONT:
+            resumeRaised.store(true);
+            break;
+        case SIGWINCH:
+            resizeRaised.store(true);
+            break;
+        default:
+            terminateSignal.store(signal);
+            break;
     }
     anyRaised.store(true);
     if (const int fd = wakeWriteFd.load(); fd >= 0) {
@@ -76,8 +84,8 @@ void onCrashSignal(int signal) {
     if (emergencyArmed.exchange(false)) {
         std::size_t done = 0;
         while (done < emergencyLength) {
-            const ssize_t n = ::write(emergencyFd, emergencyBytes.data() + done,
-                                      emergencyLength - done);
+            const ssize_t n =
+                ::write(emergencyFd, emergencyBytes.data() + done, emergencyLength - done);
             if (n > 0) {
                 done += static_cast<std::size_t>(n);
             } else if (n < 0 && errno == EINTR) {
@@ -195,6 +203,8 @@ void SignalWatch::armEmergency(int fd, std::string_view restore, const termios* 
     emergencyArmed.store(true);
 }
 
-void SignalWatch::disarmEmergency() { emergencyArmed.store(false); }
+void SignalWatch::disarmEmergency() {
+    emergencyArmed.store(false);
+}
 
 }  // namespace clc

@@ -66,7 +66,9 @@ int millisecondsUntil(Clock::time_point deadline) {
 TerminalDevice::TerminalDevice(int inputFd, int outputFd)
     : inputFd_(inputFd), outputFd_(outputFd) {}
 
-TerminalDevice::~TerminalDevice() { close(); }
+TerminalDevice::~TerminalDevice() {
+    close();
+}
 
 // ---------------------------------------------------------------------------
 // Opening and closing
@@ -74,6 +76,10 @@ TerminalDevice::~TerminalDevice() { close(); }
 bool TerminalDevice::open() {
     if (displayEntered_) return sizeProblem_.empty();
 
+    // Input that is not a terminal (redirected) has no mode to change; it is
+    // read as the keyboard all the same.
+    savedMode_.reset();
+    rawMode_.reset();
     termios mode{};
     if (::tcgetattr(inputFd_, &mode) == 0) savedMode_ = mode;
     savedSize_ = readSize();
@@ -210,12 +216,16 @@ bool TerminalDevice::ensureSize(int rows) {
     return false;
 }
 
-bool TerminalDevice::makeRoom(int rows) { return ensureSize(std::max(rows, minimumRows)); }
+bool TerminalDevice::makeRoom(int rows) {
+    return ensureSize(std::max(rows, minimumRows));
+}
 
 // ---------------------------------------------------------------------------
 // Signals
 
-void TerminalDevice::collectSignals() { pending_.merge(signals_.take()); }
+void TerminalDevice::collectSignals() {
+    pending_.merge(signals_.take());
+}
 
 // Runs wherever the flow may meet a signal: at every take of keys, wait,
 // pause and present. With nothing pending it costs one atomic load.
@@ -303,7 +313,9 @@ void TerminalDevice::present(const TextScreen& screen) {
     flush();
 }
 
-void TerminalDevice::bell() { output_ += bellByte; }
+void TerminalDevice::bell() {
+    output_ += bellByte;
+}
 
 void TerminalDevice::flush() {
     if (output_.empty()) return;
@@ -393,8 +405,7 @@ void TerminalDevice::waitForInput() {
     }
     std::array<pollfd, 2> fds{{{inputFd_, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}}};
     const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
-    if (::poll(fds.data(), count, timeoutMs) > 0 && count == 2 &&
-        (fds[1].revents & POLLIN) != 0) {
+    if (::poll(fds.data(), count, timeoutMs) > 0 && count == 2 && (fds[1].revents & POLLIN) != 0) {
         collectSignals();
     }
     answerSignals();

@@ -19,6 +19,12 @@
 
 namespace clc {
 
+// Signals are answered in the flow, at the next takeKeys, waitForInput,
+// pause or present: SIGTERM, SIGHUP, SIGINT and SIGQUIT give the terminal
+// back and end the program with 128 plus the signal's number; SIGTSTP gives
+// it back until the program is continued; SIGWINCH and SIGCONT repaint. A
+// terminal that can no longer be written to ends the program as a hang-up
+// does. A window whose size cannot be read is taken to be large enough.
 class TerminalDevice final : public ConsoleDevice {
 public:
     // The descriptors stay the caller's (the program passes 0 and 1); tests
@@ -35,7 +41,9 @@ public:
     void present(const TextScreen& screen) override;
     void bell() override;
     // When the input ends (a hang-up, or the end of redirected input), the
-    // terminal is given back and the program ends with status 129.
+    // presses that came before the end are given, then the next call gives
+    // the terminal back and ends the program with status 129, as a hang-up
+    // signal would: no key can ever reach one of the program's own ends.
     void takeKeys(std::vector<KeyPress>& into) override;
     void waitForInput() override;
     void pause(std::chrono::milliseconds length) override;

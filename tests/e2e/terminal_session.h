@@ -174,6 +174,7 @@ private:
         Descriptor(const Descriptor&) = delete;
         Descriptor& operator=(const Descriptor&) = delete;
         int get() const { return fd_; }
+        void reset(int fd);
 
     private:
         int fd_ = -1;
@@ -187,7 +188,7 @@ private:
     // Reads what is waiting within `timeout`; true if anything came.
     bool pump(std::chrono::milliseconds timeout);
     void show(std::string_view bytes);
-    void applySize(TerminalSize size);
+    void applySize(TerminalSize size, std::size_t offset);
     void reap(bool block);
 
     SessionOptions options_;

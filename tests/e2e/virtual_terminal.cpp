@@ -173,7 +173,8 @@ int VirtualTerminal::onCsi(const char* leader, const long args[], int argCount,
         const long value = CSI_ARG(args[index]);
         return value == 0 ? present : static_cast<int>(value);
     };
-    self.sizeRequest_ = TerminalSize{dimension(1, self.size_.rows), dimension(2, self.size_.columns)};
+    self.sizeRequest_ =
+        TerminalSize{dimension(1, self.size_.rows), dimension(2, self.size_.columns)};
     return 1;
 }
 

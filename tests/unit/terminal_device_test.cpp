@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -353,15 +354,34 @@ const SizeCase sizeCases[] = {
     {"ShortWindowGrows", {24, 80}, true, 25, true, "\x1b[8;25;80t", ""},
     {"OnlyTheShortSideGrows", {20, 120}, true, 25, true, "\x1b[8;25;120t", ""},
     {"OnlyTheNarrowSideGrows", {30, 70}, true, 25, true, "\x1b[8;30;80t", ""},
-    {"ShortWindowThatCannotGrow", {24, 80}, false, 25, false, "\x1b[8;25;80t",
+    {"ShortWindowThatCannotGrow",
+     {24, 80},
+     false,
+     25,
+     false,
+     "\x1b[8;25;80t",
      "clc: the terminal is 80x24; it needs at least 80 columns and 25 rows"},
-    {"SmallWindowThatCannotGrow", {20, 70}, false, 25, false, "\x1b[8;25;80t",
+    {"SmallWindowThatCannotGrow",
+     {20, 70},
+     false,
+     25,
+     false,
+     "\x1b[8;25;80t",
      "clc: the terminal is 70x20; it needs at least 80 columns and 25 rows"},
     {"RoomFor43Rows", {25, 80}, true, 43, true, "\x1b[8;43;80t", ""},
     {"RoomFor43RowsAlreadyThere", {50, 100}, false, 43, true, nullptr, ""},
-    {"NoRoomFor43Rows", {25, 80}, false, 43, false, "\x1b[8;43;80t",
+    {"NoRoomFor43Rows",
+     {25, 80},
+     false,
+     43,
+     false,
+     "\x1b[8;43;80t",
      "clc: the terminal is 80x25; it needs at least 80 columns and 43 rows"},
 };
+
+void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TerminalDeviceSize : public ::testing::TestWithParam<SizeCase> {};
 
@@ -383,8 +403,8 @@ TEST_P(TerminalDeviceSize, GrowsWhatIsTooSmallAndGivesItBack) {
 
     device.close();
     const std::string closing = terminal.output();
-    const std::string giveBack = "\x1b[8;" + std::to_string(c.initial.rows) + ";" +
-                                 std::to_string(c.initial.columns) + "t";
+    const std::string giveBack =
+        "\x1b[8;" + std::to_string(c.initial.rows) + ";" + std::to_string(c.initial.columns) + "t";
     EXPECT_EQ(closing.find(giveBack) != std::string::npos, c.request != nullptr);
     EXPECT_EQ(terminal.size(), c.initial);
 }
@@ -504,6 +524,109 @@ TEST(TerminalDeviceSignals, OnlyOneDeviceOwnsTheSignals) {
     EXPECT_EQ(currentAction(SIGTERM).sa_handler, handler) << "the owner's handlers stay";
     owner.close();
     EXPECT_EQ(currentAction(SIGTERM).sa_handler, SIG_DFL);
+}
+
+// Output taken until it holds `wanted`, or the patience runs out.
+std::string outputUntil(FakeTerminal& terminal, std::string_view wanted) {
+    std::string taken;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (taken.find(wanted) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        taken += terminal.output();
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_NE(taken.find(wanted), std::string::npos) << "never came: " << wanted.substr(1);
+    return taken;
+}
+
+bool isRaw(const termios& mode) {
+    return (mode.c_lflag & (ICANON | ECHO | ISIG)) == 0;
+}
+
+// A device in a child process that waits for keys until a signal ends it,
+// for the signals that would stop or end the test itself.
+class WaitingChild {
+public:
+    explicit WaitingChild(FakeTerminal& terminal) {
+        pid_ = ::fork();
+        if (pid_ != 0) return;
+        ::alarm(30);  // a child that is never ended ends itself
+        TerminalDevice device(terminal.slave(), terminal.slave());
+        if (!device.open()) ::_exit(100);
+        try {
+            for (;;) {
+                std::vector<KeyPress> keys;
+                device.takeKeys(keys);
+                device.waitForInput();
+            }
+        } catch (const ProgramExit& exit) {
+            ::_exit(exit.status);
+        }
+    }
+    ~WaitingChild() {
+        if (pid_ > 0 && !reaped_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    WaitingChild(const WaitingChild&) = delete;
+    WaitingChild& operator=(const WaitingChild&) = delete;
+
+    bool forked() const { return pid_ > 0; }
+    void send(int signal) { EXPECT_EQ(::kill(pid_, signal), 0); }
+    bool waitStopped() {
+        int status = 0;
+        return ::waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status);
+    }
+    // The exit status, or -1 if it did not exit on its own.
+    int waitExit() {
+        int status = 0;
+        reaped_ = ::waitpid(pid_, &status, 0) == pid_;
+        return reaped_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+};
+
+TEST(TerminalDeviceSignals, StopGivesTheTerminalBackUntilContinued) {
+    FakeTerminal terminal(standardSize, false);
+    const termios before = terminal.mode();
+    WaitingChild child(terminal);
+    ASSERT_TRUE(child.forked());
+    outputUntil(terminal, "\x1b[?1049h");
+
+    child.send(SIGTSTP);
+    ASSERT_TRUE(child.waitStopped());
+    EXPECT_NE(terminal.output().find("\x1b[?1049l"), std::string::npos);
+    EXPECT_TRUE(sameMode(terminal.mode(), before));
+
+    child.send(SIGCONT);
+    outputUntil(terminal, "\x1b[?1049h");
+    EXPECT_TRUE(isRaw(terminal.mode()));
+
+    child.send(SIGTERM);
+    EXPECT_EQ(child.waitExit(), 128 + SIGTERM);
+    EXPECT_TRUE(sameMode(terminal.mode(), before));
+}
+
+// After a plain stop and continue the shell may have reset the mode.
+TEST(TerminalDeviceSignals, ContinueTakesRawModeAgain) {
+    FakeTerminal terminal(standardSize, false);
+    const termios before = terminal.mode();
+    WaitingChild child(terminal);
+    ASSERT_TRUE(child.forked());
+    outputUntil(terminal, "\x1b[?1049h");
+
+    child.send(SIGSTOP);
+    ASSERT_TRUE(child.waitStopped());
+    ASSERT_EQ(::tcsetattr(terminal.slave(), TCSANOW, &before), 0);
+    child.send(SIGCONT);
+    outputUntil(terminal, "\x1b[?1049h");
+    EXPECT_TRUE(isRaw(terminal.mode()));
+
+    child.send(SIGHUP);
+    EXPECT_EQ(child.waitExit(), 128 + SIGHUP);
 }
 
 // A crash in a child process: the emergency handler gives the terminal back

@@ -1,0 +1,64 @@
+#include "tests/e2e/expected_screen.h"
+
+#include <sstream>
+
+namespace clc::e2e {
+namespace {
+
+constexpr int reportedMismatches = 12;
+
+}  // namespace
+
+std::vector<std::string> characters(std::string_view text) {
+    std::vector<std::string> result;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = 1;
+        while (i + length < text.size() &&
+               (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80) {
+            ++length;
+        }
+        result.emplace_back(text.substr(i, length));
+        i += length;
+    }
+    return result;
+}
+
+ExpectedScreen::ExpectedScreen(int rows, int columns)
+    : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows * columns)) {}
+
+ExpectedScreen::Wanted& ExpectedScreen::at(int row, int column) {
+    return cells_.at(static_cast<std::size_t>((row - 1) * columns_ + (column - 1)));
+}
+
+void ExpectedScreen::put(int row, int column, std::string_view text, int foreground) {
+    for (const std::string& character : characters(text)) {
+        at(row, column++) = Wanted{character, character == " " ? defaultColour : foreground};
+    }
+}
+
+::testing::AssertionResult ExpectedScreen::shownBy(const VirtualTerminal& terminal) const {
+    std::ostringstream mismatches;
+    int count = 0;
+    for (int row = 1; row <= rows_; ++row) {
+        for (int column = 1; column <= columns_; ++column) {
+            const Wanted& wanted =
+                cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
+            const Cell shown = terminal.cell(row, column);
+            const bool same = shown.text == wanted.text &&
+                              (wanted.text == " " || shown.foreground == wanted.foreground) &&
+                              shown.background == 0 && !shown.reverse;
+            if (same) continue;
+            if (++count > reportedMismatches) continue;
+            mismatches << "  row " << row << " column " << column << ": want '" << wanted.text
+                       << "' in " << wanted.foreground << " on 0, shown '" << shown.text << "' in "
+                       << shown.foreground << " on " << shown.background
+                       << (shown.reverse ? " reversed" : "") << "\n";
+        }
+    }
+    if (count == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << count << " cells differ:\n"
+                                         << mismatches.str() << "the screen:\n"
+                                         << terminal.dump();
+}
+
+}  // namespace clc::e2e

@@ -1,0 +1,46 @@
+// A golden screen: what each cell of the program's display should show,
+// compared cell by cell with what the virtual terminal shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/virtual_terminal.h"
+
+namespace clc::e2e {
+
+// The glyph of code page 437's code 254, as the terminal shows it.
+inline constexpr std::string_view square = "\xE2\x96\xA0";
+
+class ExpectedScreen {
+public:
+    // All blank on black.
+    explicit ExpectedScreen(int rows = 25, int columns = 80);
+
+    // Text, one UTF-8 character per cell, from (row, column) on, in a PC
+    // palette foreground. A blank takes no colour: a written space is blank.
+    void put(int row, int column, std::string_view text, int foreground);
+
+    // Every cell's character; the foreground of each non-blank cell; the
+    // black background and no reverse video in every cell.
+    ::testing::AssertionResult shownBy(const VirtualTerminal& terminal) const;
+
+private:
+    struct Wanted {
+        std::string text = " ";
+        int foreground = defaultColour;
+    };
+    Wanted& at(int row, int column);
+
+    int rows_;
+    int columns_;
+    std::vector<Wanted> cells_;
+};
+
+// Splits UTF-8 text into its characters.
+std::vector<std::string> characters(std::string_view text);
+
+}  // namespace clc::e2e

@@ -1,0 +1,86 @@
+#include "tests/e2e/listing_screens.h"
+
+#include <array>
+#include <string_view>
+
+#include "catalogue/catalogue.h"
+
+namespace clc::e2e {
+namespace {
+
+struct Piece {
+    std::string_view text;
+    int foreground;
+};
+
+constexpr std::array<Piece, 14> bannerPieces{{
+    {square, 13},
+    {" CLC ", 1},
+    {"\xE2\x96\xA0=-", 13},
+    {" C", 1},
+    {"rews/", 5},
+    {"L", 1},
+    {"exicon", 5},
+    {" C", 1},
+    {"ompanion ", 5},
+    {"-=\xE2\x96\xA0", 13},
+    {" Release 3.50 ", 5},
+    {"\xE2\x96\xA0=-", 13},
+    {" A WeFT Production ", 5},
+    {"-=\xE2\x96\xA0", 13},
+}};
+
+void putPieces(ExpectedScreen& screen, int row, int column, const auto& pieces) {
+    for (const Piece& piece : pieces) {
+        screen.put(row, column, piece.text, piece.foreground);
+        column += static_cast<int>(characters(piece.text).size());
+    }
+}
+
+}  // namespace
+
+void putBanner(ExpectedScreen& screen) {
+    putPieces(screen, 1, 1, bannerPieces);
+    screen.put(3, 24, "Written by Sombre Weatherbottom", 13);
+}
+
+void putFramePrompt(ExpectedScreen& screen) {
+    const std::array<Piece, 3> prompt{{
+        {"    \xE2\x96\xA0 ", 1},
+        {"FoNdLe a KeY (F1 for Help)", 15},
+        {" \xE2\x96\xA0     ", 1},
+    }};
+    putPieces(screen, 23, 21, prompt);
+}
+
+void putEntry(ExpectedScreen& screen, int row, std::size_t index) {
+    const Entry& entry = catalogue::at(index);
+    screen.put(row, 1, entry.acronym, 9);
+    screen.put(row, 8, markerOf(entry.kind), 5);
+    screen.put(row, 10, entry.expansion, 15);
+}
+
+std::string entryText(std::size_t index) {
+    const Entry& entry = catalogue::at(index);
+    std::string text(entry.acronym);
+    text.resize(7, ' ');
+    text += markerOf(entry.kind);
+    text += ' ';
+    text += entry.expansion;
+    return text;
+}
+
+Page listingPage(int number) {
+    if (number == 1) return {0, 16};
+    return {16 + 17 * static_cast<std::size_t>(number - 2), 17};
+}
+
+ExpectedScreen framePage(std::size_t first, int count) {
+    ExpectedScreen screen;
+    putBanner(screen);
+    putFramePrompt(screen);
+    for (int i = 0; i < count; ++i) putEntry(screen, 5 + i, first + static_cast<std::size_t>(i));
+    return screen;
+}
+
+}  // namespace clc::e2e

@@ -1,0 +1,35 @@
+// The listing's screens as the user should see them: the frame (banner and
+// footer prompt) and the entry lines, computed from the catalogue.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "tests/e2e/expected_screen.h"
+
+namespace clc::e2e {
+
+// Rows 1 to 4: the banner and the makers' credit line.
+void putBanner(ExpectedScreen& screen);
+// Row 23: "FoNdLe a KeY (F1 for Help)" between its squares.
+void putFramePrompt(ExpectedScreen& screen);
+// One catalogue entry on a row: acronym, marker in column 8, expansion from 10.
+void putEntry(ExpectedScreen& screen, int row, std::size_t index);
+// The entry's line as text, trailing blanks dropped (as rowText gives it).
+std::string entryText(std::size_t index);
+
+// The pages of the listing from its start: 16 entries, then 13 pages of 17.
+inline constexpr int pageCount = 14;
+struct Page {
+    std::size_t first;  // catalogue index on row 5
+    int count;
+};
+Page listingPage(int number);  // 1 to pageCount
+
+// The frame holding `count` entries from `first` on rows 5 onward.
+ExpectedScreen framePage(std::size_t first, int count);
+inline ExpectedScreen framePage(Page page) {
+    return framePage(page.first, page.count);
+}
+
+}  // namespace clc::e2e

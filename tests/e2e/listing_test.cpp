@@ -1,0 +1,253 @@
+// The listing as a user at a terminal sees it: the frame, the paging through
+// the whole catalogue, the ways the program ends, and what it gives back.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/listing_screens.h"
+#include "tests/e2e/terminal_session.h"
+
+namespace clc::e2e {
+namespace {
+
+// Waits until the screen matches, then says how it differs if it never did.
+::testing::AssertionResult showsEventually(TerminalSession& session,
+                                           const ExpectedScreen& expected) {
+    session.waitUntil([&] { return static_cast<bool>(expected.shownBy(session.screen())); });
+    return expected.shownBy(session.screen());
+}
+
+::testing::AssertionResult showsPage(TerminalSession& session, int number) {
+    return showsEventually(session, framePage(listingPage(number)));
+}
+
+SessionOptions sized(int rows, int columns, SizeRequests requests = SizeRequests::Answer) {
+    SessionOptions options;
+    options.rows = rows;
+    options.columns = columns;
+    options.sizeRequests = requests;
+    return options;
+}
+
+// What the program owes the terminal on every way out.
+void expectTerminalGivenBack(TerminalSession& session) {
+    EXPECT_TRUE(sameSettings(session.settingsBefore(), session.settingsNow()))
+        << "before: " << describeSettings(session.settingsBefore())
+        << "\nafter:  " << describeSettings(session.settingsNow());
+    EXPECT_FALSE(session.altScreen());
+    EXPECT_TRUE(session.cursorVisible());
+}
+
+bool showsClosingScreen(const TerminalSession& session) {
+    return session.rows() >= 43 && session.screen().rowContains(40, "Thank you for using CLC!");
+}
+
+TEST(ListingFrame, FirstPageIsBannerSixteenEntriesAndPrompt) {
+    TerminalSession session;
+    ASSERT_TRUE(showsPage(session, 1));
+    EXPECT_FALSE(session.cursorVisible());
+    EXPECT_TRUE(session.altScreen());
+}
+
+TEST(ListingFrame, LargerTerminalShowsTheFrameAtTheTopLeft) {
+    TerminalSession session(sized(30, 100));
+    ASSERT_TRUE(showsPage(session, 1));
+    for (int row = 1; row <= 30; ++row) {
+        const int firstOutside = row <= 25 ? 81 : 1;
+        EXPECT_EQ(session.textAt(row, firstOutside, 100 - firstOutside + 1),
+                  std::string(static_cast<std::size_t>(100 - firstOutside + 1), ' '))
+            << "row " << row << " outside the display is not blank";
+    }
+}
+
+struct PageKey {
+    std::string_view name;
+    std::string_view bytes;
+};
+
+// One key per page turn, each a single key press however many bytes the
+// terminal sends for it.
+constexpr PageKey pageKeys[] = {
+    {"space", keys::space},
+    {"Enter", keys::enter},
+    {"xterm Up (CSI)", keys::up},
+    {"Down (SS3)", keys::downSs3},
+    {"PgDn (VT220)", keys::pageDown},
+    {"F5 (VT220)", keys::f5},
+    {"F5 (Linux console)", keys::f5Linux},
+    {"Ctrl+Right (xterm)", keys::ctrlRight},
+    {"Home (VT220)", keys::homeVt220},
+    {"letter x", "x"},
+    {"Ctrl+C", keys::ctrlC},
+    {"Esc alone", keys::escape},
+    {"Shift+F5 (xterm)", "\x1b[15;2~"},
+};
+static_assert(std::size(pageKeys) == pageCount - 1);
+
+TEST(ListingPaging, EachKeyTurnsExactlyOnePageThroughAllFourteen) {
+    TerminalSession session;
+    ASSERT_TRUE(showsPage(session, 1));
+    for (int page = 2; page <= pageCount; ++page) {
+        const PageKey& key = pageKeys[page - 2];
+        SCOPED_TRACE(::testing::Message() << "page " << page << " after " << key.name);
+        ASSERT_TRUE(session.send(key.bytes));
+        ASSERT_TRUE(showsPage(session, page));
+    }
+    EXPECT_TRUE(session.rowText(21).starts_with("Z-TEC"));
+}
+
+TEST(ListingEnd, QueuedKeysReachTheLastPageThenTheClosingScreenThenTheEnd) {
+    TerminalSession session;
+    ASSERT_TRUE(showsPage(session, 1));
+    // Keys typed while pages are written stay queued, one page each.
+    ASSERT_TRUE(session.send(std::string(pageCount - 1, ' ')));
+    ASSERT_TRUE(showsPage(session, pageCount));
+
+    ASSERT_TRUE(session.send(keys::space));
+    ASSERT_TRUE(session.waitUntil([&] { return showsClosingScreen(session); }))
+        << session.screen().dump();
+
+    ASSERT_TRUE(session.send(keys::space));
+    EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(0));
+    expectTerminalGivenBack(session);
+    EXPECT_EQ(session.rows(), 25) << "the terminal's own size is not given back";
+}
+
+TEST(ListingStart, KeyTypedAheadEndsTheProgramAfterTheFirstFrame) {
+    SessionOptions options;
+    options.typeAhead = "x";
+    TerminalSession session(options);
+    EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(0));
+    expectTerminalGivenBack(session);
+    const ExpectedScreen emptyFrame = framePage(0, 0);
+    EXPECT_TRUE(session.wasShown([&](const VirtualTerminal& screen) {
+        return static_cast<bool>(emptyFrame.shownBy(screen));
+    })) << "the frame was never drawn";
+    EXPECT_FALSE(session.wasShown([](const VirtualTerminal& screen) {
+        return screen.rowText(5).starts_with("AAB");
+    })) << "the listing started";
+}
+
+struct EndingSignal {
+    int signal;
+    int status;
+};
+
+class ListingSignals : public ::testing::TestWithParam<EndingSignal> {};
+
+TEST_P(ListingSignals, EndTheProgramWithItsStatusAndGiveTheTerminalBack) {
+    TerminalSession session;
+    ASSERT_TRUE(showsPage(session, 1));
+    session.signal(GetParam().signal);
+    EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(GetParam().status));
+    expectTerminalGivenBack(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(TermAndHangUp, ListingSignals,
+                         ::testing::Values(EndingSignal{SIGTERM, 128 + SIGTERM},
+                                           EndingSignal{SIGHUP, 128 + SIGHUP}),
+                         [](const auto& info) {
+                             return std::string(::sigabbrev_np(info.param.signal));
+                         });
+
+TEST(ListingStart, TerminalThatCannotGrowToTwentyFiveRowsIsAFatalError) {
+    TerminalSession session(sized(24, 80, SizeRequests::Ignore));
+    ASSERT_TRUE(session.waitForTextAnywhere("Illegal function call")) << session.screen().dump();
+    ASSERT_TRUE(session.waitForTextAnywhere("Press any key to return to system"));
+    // Keys are dropped during a short pause before the one that is read.
+    for (int tries = 0; tries < 50 && session.running(); ++tries) {
+        session.send(keys::space);
+        session.waitExit(200ms);
+    }
+    EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(255));
+    expectTerminalGivenBack(session);
+
+    bool sizeMentioned = false;
+    for (int row = 1; row <= session.rows(); ++row) {
+        const std::string text = session.rowText(row);
+        sizeMentioned |=
+            text.find("80") != std::string::npos && text.find("25") != std::string::npos;
+    }
+    EXPECT_TRUE(sizeMentioned) << "no word of the size needed after the end:\n"
+                               << session.screen().dump();
+}
+
+// True if every byte sequence is well-formed UTF-8.
+bool validUtf8(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
+        if (length == 0 || i + length > bytes.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// The controls a program's own output needs; any other one would be an
+// echo of the input.
+bool ownControl(unsigned char byte) {
+    return byte == 0x1B || byte == '\a' || byte == '\b' || byte == '\r' || byte == '\n';
+}
+
+TEST(ListingInput, GarbageNeverCrashesAndIsNeverEchoedRaw) {
+    constexpr std::string_view straySequences[] = {
+        "\x1b[",
+        "\x1b[999;999H",
+        "\x1b]0;title\x07",
+        "\x1bP+q\x1b\\",
+        "\x1b[?1049l",
+        "\x1b[1;2",
+        "\x1b\x1b",
+        "\x1b[<0;5;5M",
+        "\x1b[200~",
+        "\x1bO",
+        "\x1b[M !!",
+        "\x1b[[",
+        "\x1b[99999999~",
+        "\x1b[1;99X",
+        "\x1b"
+        "c",
+    };
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> byte(0, 255);
+
+    TerminalSession session;
+    ASSERT_TRUE(showsPage(session, 1));
+    for (int round = 0; round < 40 && session.running(); ++round) {
+        std::string garbage;
+        for (int i = 0; i < 16; ++i) garbage += static_cast<char>(byte(random));
+        garbage += straySequences[static_cast<std::size_t>(round) % std::size(straySequences)];
+        session.send(garbage, 1s);
+        session.settle(20ms, 1s);
+    }
+    // Whatever state the garbage left, ordinary keys lead to the end.
+    for (int tries = 0; tries < 100 && session.running(); ++tries) {
+        session.send(tries % 2 == 0 ? keys::space : keys::enter, 1s);
+        session.waitExit(100ms);
+    }
+    EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(0));
+
+    const std::string& output = session.output();
+    EXPECT_TRUE(validUtf8(output)) << "raw bytes of the input reached the terminal";
+    const auto echoed = std::find_if(output.begin(), output.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 || byte == 0x7F) && !ownControl(byte);
+    });
+    EXPECT_EQ(echoed, output.end()) << "control byte " << int{static_cast<unsigned char>(*echoed)}
+                                    << " at offset " << (echoed - output.begin());
+}
+
+}  // namespace
+}  // namespace clc::e2e

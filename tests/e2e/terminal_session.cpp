@@ -1,0 +1,333 @@
+#include "tests/e2e/terminal_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#ifndef CLC_BINARY
+#error "CLC_BINARY must name the program under test"
+#endif
+
+extern char** environ;
+
+namespace clc::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int millisecondsUntil(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+}
+
+[[noreturn]] void fail(const char* what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+// The environment of the test run, but the terminal type the program gets
+// is always the one the harness emulates.
+std::vector<std::string> childEnvironment() {
+    std::vector<std::string> env;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const std::string_view text = *entry;
+        if (text.starts_with("TERM=") || text.starts_with("LINES=") ||
+            text.starts_with("COLUMNS=")) {
+            continue;
+        }
+        env.emplace_back(text);
+    }
+    env.emplace_back("TERM=xterm-256color");
+    return env;
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const ExitStatus& status) {
+    switch (status.how) {
+        case ExitStatus::How::Running:
+            return out << "still running";
+        case ExitStatus::How::Exited:
+            return out << "exited with status " << status.value;
+        case ExitStatus::How::Killed:
+            return out << "killed by signal " << status.value << " (" << ::strsignal(status.value)
+                       << ")";
+    }
+    return out;
+}
+
+bool sameSettings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::equal(std::begin(a.c_cc), std::end(a.c_cc), b.c_cc) &&
+           ::cfgetispeed(&a) == ::cfgetispeed(&b) && ::cfgetospeed(&a) == ::cfgetospeed(&b);
+}
+
+std::string describeSettings(const termios& settings) {
+    char text[128];
+    std::snprintf(text, sizeof text, "iflag %#o oflag %#o cflag %#o lflag %#o VMIN %d VTIME %d",
+                  settings.c_iflag, settings.c_oflag, settings.c_cflag, settings.c_lflag,
+                  settings.c_cc[VMIN], settings.c_cc[VTIME]);
+    return text;
+}
+
+TerminalSession::Descriptor::~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void TerminalSession::Descriptor::reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+}
+
+TerminalSession::TerminalSession(SessionOptions options)
+    : options_(std::move(options)), terminal_(options_.rows, options_.columns) {
+    start(options_.typeAhead);
+}
+
+TerminalSession::~TerminalSession() {
+    if (running()) {
+        ::kill(child_, SIGKILL);
+        reap(true);
+    }
+}
+
+void TerminalSession::start(const std::string& typeAhead) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(options_.rows);
+    size.ws_col = static_cast<unsigned short>(options_.columns);
+    int master = -1;
+    int slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) fail("openpty");
+    master_.reset(master);
+    slave_.reset(slave);
+    if (::tcgetattr(slave, &settingsBefore_) != 0) fail("tcgetattr");
+
+    // Still blocking, and into the terminal's input before the program
+    // exists: keys typed ahead of it.
+    for (std::size_t done = 0; done < typeAhead.size();) {
+        const ssize_t n = ::write(master, typeAhead.data() + done, typeAhead.size() - done);
+        if (n < 0 && errno != EINTR) fail("write type-ahead");
+        if (n > 0) done += static_cast<std::size_t>(n);
+    }
+
+    // Everything the child needs is made before the fork.
+    std::vector<std::string> env = childEnvironment();
+    std::vector<char*> envp;
+    for (auto& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string binary = CLC_BINARY;
+    std::vector<char*> argv{binary.data(), nullptr};
+
+    const pid_t pid = ::fork();
+    if (pid < 0) fail("fork");
+    if (pid == 0) {
+        // The child: a session of its own with the pseudo-terminal as its
+        // controlling terminal, default signal handling, nothing inherited.
+        ::setsid();
+        ::ioctl(slave, TIOCSCTTY, 0);
+        ::dup2(slave, STDIN_FILENO);
+        ::dup2(slave, STDOUT_FILENO);
+        ::dup2(slave, STDERR_FILENO);
+        ::close_range(3, ~0U, 0);
+        for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+        sigset_t none;
+        ::sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    child_ = pid;
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+}
+
+bool TerminalSession::pump(std::chrono::milliseconds timeout) {
+    pollfd fd{master_.get(), POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(timeout.count())) <= 0 || (fd.revents & POLLIN) == 0) {
+        return false;
+    }
+    bool any = false;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(master_.get(), buffer, sizeof buffer);
+        if (n > 0) {
+            show(std::string_view(buffer, static_cast<std::size_t>(n)));
+            any = true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        break;
+    }
+    return any;
+}
+
+// Fed up to each control sequence in turn, so that a window-size request
+// takes effect before what follows it, as on a real terminal.
+void TerminalSession::show(std::string_view bytes) {
+    std::size_t begin = output_.size();
+    output_.append(bytes);
+    while (begin < output_.size()) {
+        std::size_t end = output_.find('\x1b', begin + 1);
+        if (end == std::string::npos) end = output_.size();
+        terminal_.feed(std::string_view(output_).substr(begin, end - begin));
+        begin = end;
+        if (const auto request = terminal_.takeSizeRequest();
+            request && options_.sizeRequests == SizeRequests::Answer) {
+            applySize(*request, begin);
+        }
+    }
+    if (const std::string replies = terminal_.takeReplies(); !replies.empty()) {
+        // Best effort: a program that asks reads its answer promptly.
+        [[maybe_unused]] const ssize_t n = ::write(master_.get(), replies.data(), replies.size());
+    }
+}
+
+void TerminalSession::applySize(TerminalSize size, std::size_t offset) {
+    if (size == TerminalSize{terminal_.rows(), terminal_.columns()}) return;
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(size.rows);
+    ws.ws_col = static_cast<unsigned short>(size.columns);
+    ::ioctl(master_.get(), TIOCSWINSZ, &ws);
+    terminal_.resize(size.rows, size.columns);
+    resizes_.push_back({offset, size});
+}
+
+bool TerminalSession::send(std::string_view bytes, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(master_.get(), bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) return false;
+        // The program's input is full: let it write, and so read, meanwhile.
+        if (Clock::now() >= deadline) return false;
+        pollfd fd{master_.get(), POLLIN | POLLOUT, 0};
+        ::poll(&fd, 1, std::min(50, millisecondsUntil(deadline)));
+        pump(0ms);
+    }
+    pump(0ms);
+    return true;
+}
+
+bool TerminalSession::waitUntil(const std::function<bool()>& done,
+                                std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        pump(0ms);
+        if (done()) return true;
+        if (!running()) {
+            settle(100ms, 2s);
+            return done();
+        }
+        if (Clock::now() >= deadline) return false;
+        pump(std::chrono::milliseconds(std::min(50, millisecondsUntil(deadline))));
+    }
+}
+
+bool TerminalSession::waitForText(int row, std::string_view text,
+                                  std::chrono::milliseconds timeout) {
+    return waitUntil([&] { return terminal_.rowContains(row, text); }, timeout);
+}
+
+bool TerminalSession::waitForTextAt(int row, int column, std::string_view text,
+                                    std::chrono::milliseconds timeout) {
+    const auto length = static_cast<int>(text.size());
+    return waitUntil(
+        [&] {
+            // The text may hold multi-byte glyphs, which take one cell each.
+            const std::string shown = terminal_.textAt(row, column, length);
+            return shown.starts_with(text);
+        },
+        timeout);
+}
+
+bool TerminalSession::waitForTextAnywhere(std::string_view text,
+                                          std::chrono::milliseconds timeout) {
+    return waitUntil([&] { return terminal_.contains(text); }, timeout);
+}
+
+void TerminalSession::settle(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline &&
+           pump(std::chrono::milliseconds(
+               std::min(static_cast<int>(quiet.count()), millisecondsUntil(deadline))))) {
+    }
+}
+
+bool TerminalSession::wasShown(const std::function<bool(const VirtualTerminal&)>& shown) const {
+    VirtualTerminal replay(options_.rows, options_.columns);
+    std::size_t nextResize = 0;
+    const auto resizeUpTo = [&](std::size_t offset) {
+        for (; nextResize < resizes_.size() && resizes_[nextResize].offset <= offset;
+             ++nextResize) {
+            replay.resize(resizes_[nextResize].size.rows, resizes_[nextResize].size.columns);
+        }
+    };
+    resizeUpTo(0);
+    if (shown(replay)) return true;
+    for (std::size_t begin = 0; begin < output_.size();) {
+        std::size_t end = std::min(output_.find('\x1b', begin + 1), output_.size());
+        if (nextResize < resizes_.size()) end = std::min(end, resizes_[nextResize].offset);
+        replay.feed(std::string_view(output_).substr(begin, end - begin));
+        begin = end;
+        resizeUpTo(begin);
+        if (shown(replay)) return true;
+    }
+    return false;
+}
+
+void TerminalSession::resize(int rows, int columns) {
+    pump(0ms);
+    applySize({rows, columns}, output_.size());
+}
+
+void TerminalSession::signal(int signal) {
+    if (running()) ::kill(child_, signal);
+}
+
+void TerminalSession::reap(bool block) {
+    if (child_ <= 0 || status_.how != ExitStatus::How::Running) return;
+    int raw = 0;
+    pid_t pid = 0;
+    do {
+        pid = ::waitpid(child_, &raw, block ? 0 : WNOHANG);
+    } while (pid < 0 && errno == EINTR);
+    if (pid != child_) return;
+    if (WIFEXITED(raw)) status_ = ExitStatus::exitedWith(WEXITSTATUS(raw));
+    if (WIFSIGNALED(raw)) status_ = ExitStatus::killedBy(WTERMSIG(raw));
+}
+
+bool TerminalSession::running() {
+    reap(false);
+    return child_ > 0 && status_.how == ExitStatus::How::Running;
+}
+
+ExitStatus TerminalSession::waitExit(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (running() && Clock::now() < deadline) {
+        pump(std::chrono::milliseconds(std::min(20, millisecondsUntil(deadline))));
+    }
+    // The last bytes written may still be on their way through the terminal.
+    if (!running()) settle(100ms, 2s);
+    return status_;
+}
+
+termios TerminalSession::settingsNow() const {
+    termios now{};
+    ::tcgetattr(slave_.get(), &now);
+    return now;
+}
+
+}  // namespace clc::e2e
