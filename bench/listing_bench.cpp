@@ -4,10 +4,7 @@
 
 #include <deque>
 
-#include "commands/closing_screen.h"
-#include "commands/help_screen.h"
-#include "commands/letter_jump.h"
-#include "commands/pause.h"
+#include "commands/commands.h"
 #include "console/console.h"
 #include "console/console_device.h"
 #include "console/key_traps.h"
@@ -43,10 +40,7 @@ void wholeListing(benchmark::State& state) {
         clc::Console console(device);
         clc::KeyTraps traps(console);
         clc::Lister lister(console, traps);
-        clc::enterHelpScreen(lister);
-        clc::enterPause(lister);
-        clc::enterLetterJump(lister);
-        clc::enterClosingScreen(lister);
+        clc::enterCommands(lister);
         try {
             lister.start();
         } catch (const clc::ProgramExit& exit) {

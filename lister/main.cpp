@@ -4,10 +4,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "commands/closing_screen.h"
-#include "commands/help_screen.h"
-#include "commands/letter_jump.h"
-#include "commands/pause.h"
+#include "commands/commands.h"
 #include "console/console.h"
 #include "console/key_traps.h"
 #include "console/program_exit.h"
@@ -21,10 +18,7 @@ int main() {
         clc::Console console(device);
         clc::KeyTraps traps(console);
         clc::Lister lister(console, traps);
-        clc::enterHelpScreen(lister);
-        clc::enterPause(lister);
-        clc::enterLetterJump(lister);
-        clc::enterClosingScreen(lister);
+        clc::enterCommands(lister);
         lister.start();
     } catch (const clc::ProgramExit& exit) {
         status = exit.status;

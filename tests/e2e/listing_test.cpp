@@ -201,52 +201,48 @@ bool ownControl(unsigned char byte) {
     return byte == 0x1B || byte == '\a' || byte == '\b' || byte == '\r' || byte == '\n';
 }
 
-TEST(ListingInput, GarbageNeverCrashesAndIsNeverEchoedRaw) {
+// Random bytes and stray escape sequences, a burst at a time, from the
+// first page wait on until the program has ended or the bursts run out.
+void feedGarbage(TerminalSession& session, unsigned seed) {
     constexpr std::string_view straySequences[] = {
-        "\x1b[",
-        "\x1b[999;999H",
-        "\x1b]0;title\x07",
-        "\x1bP+q\x1b\\",
-        "\x1b[?1049l",
-        "\x1b[1;2",
-        "\x1b\x1b",
-        "\x1b[<0;5;5M",
-        "\x1b[200~",
-        "\x1bO",
-        "\x1b[M !!",
-        "\x1b[[",
-        "\x1b[99999999~",
-        "\x1b[1;99X",
-        "\x1b"
-        "c",
+        "\x1b[",     "\x1b[999;999H", "\x1b]0;title\x07", "\x1bP+q\x1b\\", "\x1b[?1049l",
+        "\x1b[1;2",  "\x1b\x1b",      "\x1b[<0;5;5M",     "\x1b[200~",     "\x1bO",
+        "\x1b[M !!", "\x1b[[",        "\x1b[99999999~",   "\x1b[1;99X",    "\033c",
     };
-    std::mt19937 random(20240611);
+    std::mt19937 random(seed);
     std::uniform_int_distribution<int> byte(0, 255);
-
-    TerminalSession session;
-    ASSERT_TRUE(showsPage(session, 1));
-    for (int round = 0; round < 40 && session.running(); ++round) {
+    for (std::size_t burst = 0; burst < 40 && session.running(); ++burst) {
         std::string garbage;
-        for (int i = 0; i < 16; ++i) garbage += static_cast<char>(byte(random));
-        garbage += straySequences[static_cast<std::size_t>(round) % std::size(straySequences)];
+        for (int i = 0; i < 6; ++i) garbage += static_cast<char>(byte(random));
+        garbage += straySequences[burst % std::size(straySequences)];
         session.send(garbage, 1s);
         session.settle(20ms, 1s);
     }
-    // Whatever state the garbage left, ordinary keys lead to the end.
-    for (int tries = 0; tries < 100 && session.running(); ++tries) {
-        session.send(tries % 2 == 0 ? keys::space : keys::enter, 1s);
-        session.waitExit(100ms);
-    }
-    EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(0));
+}
 
-    const std::string& output = session.output();
-    EXPECT_TRUE(validUtf8(output)) << "raw bytes of the input reached the terminal";
-    const auto echoed = std::find_if(output.begin(), output.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return (byte < 0x20 || byte == 0x7F) && !ownControl(byte);
-    });
-    EXPECT_EQ(echoed, output.end()) << "control byte " << int{static_cast<unsigned char>(*echoed)}
-                                    << " at offset " << (echoed - output.begin());
+TEST(ListingInput, GarbageNeverCrashesAndIsNeverEchoedRaw) {
+    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        TerminalSession session;
+        ASSERT_TRUE(showsPage(session, 1));
+        feedGarbage(session, seed);
+        // Whatever state the garbage left, ordinary keys lead to the end.
+        for (int tries = 0; tries < 100 && session.running(); ++tries) {
+            session.send(tries % 2 == 0 ? keys::space : keys::enter, 1s);
+            session.waitExit(100ms);
+        }
+        EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(0));
+
+        const std::string& output = session.output();
+        EXPECT_TRUE(validUtf8(output)) << "raw bytes of the input reached the terminal";
+        const auto echoed = std::find_if(output.begin(), output.end(), [](char c) {
+            const auto code = static_cast<unsigned char>(c);
+            return (code < 0x20 || code == 0x7F) && !ownControl(code);
+        });
+        EXPECT_EQ(echoed, output.end())
+            << "control byte " << int{static_cast<unsigned char>(*echoed)} << " at offset "
+            << (echoed - output.begin());
+    }
 }
 
 }  // namespace

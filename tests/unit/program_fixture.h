@@ -5,10 +5,7 @@
 #include <string>
 
 #include "catalogue/catalogue.h"
-#include "commands/closing_screen.h"
-#include "commands/help_screen.h"
-#include "commands/letter_jump.h"
-#include "commands/pause.h"
+#include "commands/commands.h"
 #include "console/console.h"
 #include "console/key_traps.h"
 #include "console/program_exit.h"
@@ -30,12 +27,7 @@ protected:
     KeyTraps traps{console};
     Lister lister{console, traps};
 
-    ProgramFixture() {
-        enterHelpScreen(lister);
-        enterPause(lister);
-        enterLetterJump(lister);
-        enterClosingScreen(lister);
-    }
+    ProgramFixture() { enterCommands(lister); }
 
     // Runs the program until it ends (its exit status) or until it would wait
     // for a key that the script does not give (scriptRanDry).
