@@ -12,7 +12,7 @@ namespace clc {
 
 namespace {
 
-constexpr Piece kNotes[][1] = {
+constexpr Piece notes[][1] = {
     {{1, 8, "     This is only the third major release of CLC, and it is still"}},
     {{1, 8, "very incomplete and may even have errors.  If you know of any other BBS"}},
     {{1, 8, "acronyms or groups that can be added to future releases of this program,"}},
@@ -29,21 +29,21 @@ constexpr Piece kNotes[][1] = {
     {{1, 8, "gladly implement any worthwhile ideas in a future release and give you credit"}},
     {{1, 8, "for your contribution(s)."}},
 };
-constexpr Piece kThanks[] = {{18, 8, "Thanx to: KiLN - for all the new acronyms!"}};
-constexpr Piece kSalutations[] = {{25, 8, "Salutations To: ZIV, TRoVe"}};
-constexpr Piece kFirstBoard[] = {{29, 5, "FoGGeD iN THe MiST"}};
-constexpr Piece kHeading[] = {{32, 12, "-=\xFE"}, {35, 4, " WeFT "}, {41, 12, "\xFE=-"}};
-constexpr Piece kOtherBoards[] = {
-    {13, 5, "CoBaLT MooN PeaK                    The Rusty Anchor"}};
+constexpr Piece thanks[] = {{18, 8, "Thanx to: KiLN - for all the new acronyms!"}};
+constexpr Piece salutations[] = {{25, 8, "Salutations To: ZIV, TRoVe"}};
+constexpr Piece firstBoard[] = {{29, 5, "FoGGeD iN THe MiST"}};
+constexpr Piece heading[] = {{32, 12, "-=\xFE"}, {35, 4, " WeFT "}, {41, 12, "\xFE=-"}};
+constexpr Piece otherBoards[] = {{13, 5, "CoBaLT MooN PeaK                    The Rusty Anchor"}};
 // The box: "\xC9\xCD\xBB" top, "\xBA" sides, "\xC8\xCD\xBC" bottom.
-constexpr std::string_view kEdge = "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-                                   "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD";
-static_assert(kEdge.size() == 26);
-constexpr Piece kBoxTop[] = {{25, 12, "\xC9"}, {26, 4, kEdge}, {52, 12, "\xBB"}};
-constexpr Piece kBoxMiddle[] = {
+constexpr std::string_view edge =
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD";
+static_assert(edge.size() == 26);
+constexpr Piece boxTop[] = {{25, 12, "\xC9"}, {26, 4, edge}, {52, 12, "\xBB"}};
+constexpr Piece boxMiddle[] = {
     {25, 5, "\xBA"}, {26, 15, " Thank you for using CLC! "}, {52, 5, "\xBA"}};
-constexpr Piece kBoxBottom[] = {{25, 12, "\xC8"}, {26, 4, kEdge}, {52, 12, "\xBC"}};
-constexpr PieceRow kBlank{};
+constexpr Piece boxBottom[] = {{25, 12, "\xC8"}, {26, 4, edge}, {52, 12, "\xBC"}};
+constexpr PieceRow blank{};
 
 }  // namespace
 
@@ -56,17 +56,18 @@ void closingScreen(Lister& lister) {
     console.setColours(8, 0);
 
     const std::string firstNumber = "   " + std::string(contactNumbers[0]) + "   ";
-    const std::string otherNumbers = std::string(contactNumbers[1]) + std::string(22, ' ') +
-                                     std::string(contactNumbers[2]);
+    const std::string otherNumbers =
+        std::string(contactNumbers[1]) + std::string(22, ' ') + std::string(contactNumbers[2]);
     const Piece firstNumberRow[] = {{29, 9, firstNumber}};
     const Piece otherNumbersRow[] = {{16, 9, otherNumbers}};
 
-    writeRows(console, {kNotes[0], kNotes[1], kNotes[2], kNotes[3], kNotes[4], kNotes[5],
-                        kNotes[6], kBlank, kNotes[7], kNotes[8], kNotes[9], kNotes[10],
-                        kNotes[11], kNotes[12], kNotes[13], kNotes[14], kBlank, kThanks, kBlank,
-                        kSalutations, kBlank, kBlank, kFirstBoard, kBlank, firstNumberRow,
-                        kBlank, kHeading, kOtherBoards, kBlank, otherNumbersRow, kBlank, kBlank,
-                        kBlank, kBoxTop, kBoxMiddle, kBoxBottom});
+    writeRows(console,
+              {notes[0],       notes[1],    notes[2],  notes[3],    notes[4],   notes[5],
+               notes[6],       blank,       notes[7],  notes[8],    notes[9],   notes[10],
+               notes[11],      notes[12],   notes[13], notes[14],   blank,      thanks,
+               blank,          salutations, blank,     blank,       firstBoard, blank,
+               firstNumberRow, blank,       heading,   otherBoards, blank,      otherNumbersRow,
+               blank,          blank,       blank,     boxTop,      boxMiddle,  boxBottom});
 
     console.waitKey();
     console.setColours(7, 0);

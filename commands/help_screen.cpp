@@ -10,21 +10,20 @@ namespace clc {
 namespace {
 
 // "\xFE" is the square bullet, "\xC4" the horizontal line of the arrows.
-constexpr Piece kTitle[] = {
-    {29, 4, "\xFE"}, {30, 5, " CLC Functions 1-4 "}, {49, 4, "\xFE"}};
-constexpr Piece kF1[] = {{12, 15, "F1"}, {14, 9, " - Displays This Help Screen"}};
-constexpr Piece kF2[] = {{12, 15, "F2"}, {14, 9, " - Exit to OS"}};
-constexpr Piece kF3[] = {{12, 15, "F3"}, {14, 9, " - Pauses Screen"}};
-constexpr Piece kF4[] = {
-    {12, 15, "F4"}, {14, 9, " - Jump to Acronyms Beginning With a Certain Letter"}};
-constexpr Piece kSyntax[] = {{32, 4, "\xFE"}, {33, 5, " Syntax Key "}, {45, 4, "\xFE"}};
-constexpr Piece kDash[] = {
+constexpr Piece title[] = {{29, 4, "\xFE"}, {30, 5, " CLC Functions 1-4 "}, {49, 4, "\xFE"}};
+constexpr Piece keyF1Row[] = {{12, 15, "F1"}, {14, 9, " - Displays This Help Screen"}};
+constexpr Piece keyF2Row[] = {{12, 15, "F2"}, {14, 9, " - Exit to OS"}};
+constexpr Piece keyF3Row[] = {{12, 15, "F3"}, {14, 9, " - Pauses Screen"}};
+constexpr Piece keyF4Row[] = {{12, 15, "F4"},
+                              {14, 9, " - Jump to Acronyms Beginning With a Certain Letter"}};
+constexpr Piece syntax[] = {{32, 4, "\xFE"}, {33, 5, " Syntax Key "}, {45, 4, "\xFE"}};
+constexpr Piece dash[] = {
     {2, 15, "[-]"}, {5, 9, " \xC4> "}, {9, 15, "Acronyms followed by a dash stand for groups"}};
-constexpr Piece kEqual[] = {
+constexpr Piece equal[] = {
     {2, 15, "[=]"},
     {5, 9, " \xC4> "},
     {9, 15, "Acronyms followed by an equal sign stand for other BBS-related acronyms"}};
-constexpr PieceRow kBlank{};
+constexpr PieceRow blank{};
 
 }  // namespace
 
@@ -46,7 +45,8 @@ void helpScreen(Lister& lister) {
     console.writeLine(" \xFE");
 
     console.moveCursor(7, 1, 0);
-    writeRows(console, {kTitle, kBlank, kF1, kF2, kF3, kF4, kBlank, kSyntax, kBlank, kDash, kEqual});
+    writeRows(console, {title, blank, keyF1Row, keyF2Row, keyF3Row, keyF4Row, blank, syntax, blank,
+                        dash, equal});
 }
 
 void enterHelpScreen(Lister& lister) {

@@ -13,9 +13,9 @@ namespace clc {
 
 namespace {
 
-constexpr std::string_view kErase =
+constexpr std::string_view erase =
     "                                                               ";
-static_assert(kErase.size() == 63);
+static_assert(erase.size() == 63);
 
 // The letter an answer names: exactly one letter, either case.
 char letterOf(const std::string& answer) {
@@ -38,12 +38,12 @@ void letterJump(Lister& lister) {
     console.setColours(5, 0);
     const std::string answer = readLine(console, ":");
     console.moveCursor(12, 1, 0);
-    console.writeLine(kErase);
+    console.writeLine(erase);
 
     const char letter = letterOf(answer);
     if (letter == 0) return;
     console.moveCursor(5, 1, 0);
-    console.writeLine(kErase);
+    console.writeLine(erase);
     console.moveCursor(5, 1, 0);
     lister.resumeAt(static_cast<std::size_t>(catalogue::resumeIndex(letter)));
 }

@@ -5,11 +5,11 @@
 namespace clc {
 
 namespace {
-constexpr std::string_view kIllegalCall = "Illegal function call";
-constexpr std::string_view kPressAnyKey = "Press any key to return to system";
+constexpr std::string_view illegalCall = "Illegal function call";
+constexpr std::string_view pressAnyKey = "Press any key to return to system";
 // Long enough that a key still held down when the message appears does not
 // answer it at once.
-constexpr std::chrono::milliseconds kFatalPause{400};
+constexpr std::chrono::milliseconds fatalPause{400};
 }  // namespace
 
 Console::Console(ConsoleDevice& device) : device_(device) {}
@@ -23,7 +23,7 @@ void Console::openConsole() {
     const bool displayed = device_.open();
     open_ = true;
     screen_ = TextScreen(25);
-    if (!displayed) fatalError(kIllegalCall);
+    if (!displayed) fatalError(illegalCall);
     present();
 }
 
@@ -42,20 +42,20 @@ void Console::clearScreen() {
 
 void Console::setRows(int rows) {
     checkPointNow();
-    if (rows != 25 && rows != 43) fatalError(kIllegalCall);
+    if (rows != 25 && rows != 43) fatalError(illegalCall);
     if (rows == screen_.rows()) return;
-    if (!device_.makeRoom(rows)) fatalError(kIllegalCall);
+    if (!device_.makeRoom(rows)) fatalError(illegalCall);
     screen_.setRows(rows);
 }
 
 void Console::setColours(int foreground, std::optional<int> background) {
     checkPointNow();
-    if (!screen_.setColours(foreground, background)) fatalError(kIllegalCall);
+    if (!screen_.setColours(foreground, background)) fatalError(illegalCall);
 }
 
 void Console::moveCursor(int row, int column, std::optional<int> visible) {
     checkPointNow();
-    if (!screen_.moveCursor(row, column, visible)) fatalError(kIllegalCall);
+    if (!screen_.moveCursor(row, column, visible)) fatalError(illegalCall);
 }
 
 void Console::write(std::string_view text) {
@@ -117,11 +117,17 @@ bool Console::takeInKeys() {
     return claimed;
 }
 
-void Console::putGlyph(std::uint8_t code) { screen_.putGlyph(code); }
+void Console::putGlyph(std::uint8_t code) {
+    screen_.putGlyph(code);
+}
 
-void Console::showCursor(CursorShape shape) { screen_.setCursorShape(shape); }
+void Console::showCursor(CursorShape shape) {
+    screen_.setCursorShape(shape);
+}
 
-void Console::hideCursor() { screen_.setCursorShape(CursorShape::Hidden); }
+void Console::hideCursor() {
+    screen_.setCursorShape(CursorShape::Hidden);
+}
 
 void Console::bell() {
     present();
@@ -151,9 +157,9 @@ void Console::fatalError(std::string_view message) {
         soundBells(screen_.write(message));
         screen_.lineAdvance();
         screen_.lineAdvance();
-        screen_.write(kPressAnyKey);
+        screen_.write(pressAnyKey);
         present();
-        device_.pause(kFatalPause);
+        device_.pause(fatalPause);
         dropKeys();
         waitKey();
         screen_.clear();

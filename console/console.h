@@ -102,7 +102,6 @@ private:
     std::vector<KeyPress> intake_;
     bool open_ = false;
     int suspended_ = 0;
-
 };
 
 }  // namespace clc

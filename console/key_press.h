@@ -52,8 +52,7 @@ inline constexpr int CtrlPgUp = 132;
 inline constexpr int ShiftTab = 15;
 inline constexpr int CtrlUp = 141, CtrlDown = 145, CtrlInsert = 146, CtrlDelete = 147;
 inline constexpr int AltHome = 151, AltUp = 152, AltPgUp = 153, AltLeft = 155, AltRight = 157,
-                     AltEnd = 159, AltDown = 160, AltPgDn = 161, AltInsert = 162,
-                     AltDelete = 163;
+                     AltEnd = 159, AltDown = 160, AltPgDn = 161, AltInsert = 162, AltDelete = 163;
 inline constexpr int CtrlAt = 3;     // Ctrl+@ (Ctrl+2, Ctrl+Space): character code 0
 inline constexpr int Unknown = 255;  // a key sequence this program cannot name
 }  // namespace key

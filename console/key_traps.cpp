@@ -93,7 +93,8 @@ void KeyTraps::disarm(int key) {
     trap.latched = false;
     trap.pending = false;
     dequeue(key);
-    anyLatched_ = std::any_of(traps_.begin(), traps_.end(), [](const Trap& t) { return t.latched; });
+    anyLatched_ =
+        std::any_of(traps_.begin(), traps_.end(), [](const Trap& t) { return t.latched; });
 }
 
 bool KeyTraps::inQueue(int key) const {

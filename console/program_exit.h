@@ -9,6 +9,8 @@ struct ProgramExit {
     int status;
 };
 
-[[noreturn]] inline void endProgram(int status) { throw ProgramExit{status}; }
+[[noreturn]] inline void endProgram(int status) {
+    throw ProgramExit{status};
+}
 
 }  // namespace clc

@@ -17,11 +17,11 @@ struct ResumeListing {
     std::size_t index;
 };
 
-constexpr int kFirstBodyRow = 5;
-constexpr int kPageFull = 22;
-constexpr std::string_view kBlankRow =
+constexpr int firstBodyRow = 5;
+constexpr int pageFull = 22;
+constexpr std::string_view blankRow =
     "                                                                                ";
-static_assert(kBlankRow.size() == 80);
+static_assert(blankRow.size() == 80);
 
 struct BannerPiece {
     std::string_view text;
@@ -32,7 +32,7 @@ struct BannerPiece {
 
 // Row 1, written piece by piece: the initials of the product's name stand
 // out in blue against the rest of its words. "\xFE" is the square bullet.
-constexpr BannerPiece kBannerPieces[] = {
+constexpr BannerPiece bannerPieces[] = {
     {"\xFE", 13, true, true},
     {" CLC ", 1, true, true},
     {"\xFE=-", 13, true, true},
@@ -85,14 +85,16 @@ void Lister::listFrom(std::size_t index) {
     }
 }
 
-void Lister::resumeAt(std::size_t index) { throw ResumeListing{index}; }
+void Lister::resumeAt(std::size_t index) {
+    throw ResumeListing{index};
+}
 
 void Lister::printEntry(const Entry& entry) {
     for (int key = 1; key <= 4; ++key) traps_.trapOn(key);
     for (int key = 1; key <= 4; ++key) {
         if (commandFor[key]) traps_.setHandler(key, commandFor[key]);
     }
-    if (++pageCounter == kPageFull) waitPage();
+    if (++pageCounter == pageFull) waitPage();
     console_.setColours(9, 0);
     console_.write(entry.acronym);
     console_.setColours(5, 0);
@@ -108,12 +110,12 @@ void Lister::waitPage() {
 }
 
 void Lister::drawFrame() {
-    pageCounter = kFirstBodyRow;
+    pageCounter = firstBodyRow;
     drawBanner();
-    console_.moveCursor(kFirstBodyRow, 1);
+    console_.moveCursor(firstBodyRow, 1);
     // A row of exactly 80 characters and its line end advance one row only,
     // so 18 of them blank rows 5 to 22.
-    for (int row = 0; row < 18; ++row) console_.writeLine(kBlankRow);
+    for (int row = 0; row < 18; ++row) console_.writeLine(blankRow);
     console_.moveCursor(23, 21, 0);
     console_.setColours(1, 0);
     console_.write("    \xFE ");
@@ -121,14 +123,14 @@ void Lister::drawFrame() {
     console_.write("FoNdLe a KeY (F1 for Help)");
     console_.setColours(1, 0);
     console_.writeLine(" \xFE     ");
-    console_.moveCursor(kFirstBodyRow, 1);
+    console_.moveCursor(firstBodyRow, 1);
 }
 
 void Lister::drawBanner() {
     console_.moveCursor(1, 1);
-    const std::size_t last = std::size(kBannerPieces) - 1;
+    const std::size_t last = std::size(bannerPieces) - 1;
     for (std::size_t i = 0; i <= last; ++i) {
-        const BannerPiece& piece = kBannerPieces[i];
+        const BannerPiece& piece = bannerPieces[i];
         if (piece.setsColours) {
             if (piece.setsBackground) {
                 console_.setColours(piece.foreground, 0);

@@ -137,7 +137,9 @@ TEST_F(ConsoleTest, KeysComeOutInArrivalOrderAndOverflowIsDropped) {
 }
 
 TEST_F(ConsoleTest, BellCodeSoundsTheBellAndDrawsNothing) {
-    console.write("a\x07" "b");
+    console.write(
+        "a\x07"
+        "b");
     EXPECT_EQ(device.bells, 1);
     EXPECT_EQ(trimmed(console.screen(), 1), "ab");
 }

@@ -13,11 +13,21 @@ namespace {
 using testing::ScriptedDevice;
 using testing::ScriptExhausted;
 
-constexpr KeyPress F(int n) { return KeyPress::extended(key::F1 + n - 1); }
-constexpr KeyPress ShiftF(int n) { return KeyPress::extended(key::ShiftF1 + n - 1); }
-constexpr KeyPress CtrlF(int n) { return KeyPress::extended(key::CtrlF1 + n - 1); }
-constexpr KeyPress AltF(int n) { return KeyPress::extended(key::AltF1 + n - 1); }
-constexpr KeyPress Ch(int c) { return KeyPress::character(c); }
+constexpr KeyPress F(int n) {
+    return KeyPress::extended(key::F1 + n - 1);
+}
+constexpr KeyPress ShiftF(int n) {
+    return KeyPress::extended(key::ShiftF1 + n - 1);
+}
+constexpr KeyPress CtrlF(int n) {
+    return KeyPress::extended(key::CtrlF1 + n - 1);
+}
+constexpr KeyPress AltF(int n) {
+    return KeyPress::extended(key::AltF1 + n - 1);
+}
+constexpr KeyPress Ch(int c) {
+    return KeyPress::character(c);
+}
 
 // A console with traps, and handlers that log what they do.
 class KeyTrapsTest : public ::testing::Test {

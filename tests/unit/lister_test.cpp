@@ -68,7 +68,8 @@ protected:
         for (int row : {5, 6, 8, 13, 15, 18, 19, 20, 21, 22, 24, 25}) {
             EXPECT_EQ(trimmed(screen, row), "") << "row " << row;
         }
-        EXPECT_EQ(trimmed(screen, 23), "                       \xFE FoNdLe Any Key to Exit Help \xFE");
+        EXPECT_EQ(trimmed(screen, 23),
+                  "                       \xFE FoNdLe Any Key to Exit Help \xFE");
         EXPECT_EQ(colourAt(screen, 23, 24), 1);
         EXPECT_EQ(colourAt(screen, 23, 26), 15);
     }
@@ -141,7 +142,8 @@ TEST_F(ListerTest, HelpServicedWhileWritingGoesOnBelowTheHelpText) {
     // counter restarted: the 16 lines up to the next page wait scroll the
     // help text up by 10 rows, the banner and the title out of sight.
     const TextScreen& screen = atWait(0);
-    EXPECT_EQ(trimmed(screen, 2), "           F4 - Jump to Acronyms Beginning With a Certain Letter");
+    EXPECT_EQ(trimmed(screen, 2),
+              "           F4 - Jump to Acronyms Beginning With a Certain Letter");
     EXPECT_EQ(text(screen, 7, 2, 3), "[=]");
     EXPECT_EQ(screen.cursorRow(), 24);
     EXPECT_EQ(screen.cursorColumn(), 1);
@@ -174,8 +176,8 @@ TEST_F(ListerTest, HelpInsideAPauseDropsARememberedPause) {
 }
 
 TEST_F(ListerTest, ModifiedFunctionKeysActLikeThePlainKeyWhileArmed) {
-    typeEach({KeyPress::extended(key::ShiftF1), space, KeyPress::extended(key::CtrlF1 + 2),
-              space, space});
+    typeEach({KeyPress::extended(key::ShiftF1), space, KeyPress::extended(key::CtrlF1 + 2), space,
+              space});
     EXPECT_EQ(run(), scriptRanDry);
     ASSERT_EQ(device.waits, 6);
     expectHelp(atWait(1));
@@ -213,12 +215,18 @@ TEST_F(ListerTest, ClosingScreenFromAPageWait) {
         "",
         "                            FoGGeD iN THe MiST",
         "",
-        "                               212\xFA" "555\xFA" "0142",
+        "                               212\xFA"
+        "555\xFA"
+        "0142",
         "",
         "                               -=\xFE WeFT \xFE=-",
         "            CoBaLT MooN PeaK                    The Rusty Anchor",
         "",
-        "               313\xFA" "555\xFA" "0167                      503\xFA" "555\xFA" "0119",
+        "               313\xFA"
+        "555\xFA"
+        "0167                      503\xFA"
+        "555\xFA"
+        "0119",
         "",
         "",
         "",
@@ -235,12 +243,12 @@ TEST_F(ListerTest, ClosingScreenFromAPageWait) {
     struct Colour {
         int row, column, colour;
     };
-    for (const Colour& c : {Colour{6, 6, 8}, Colour{21, 1, 8}, Colour{28, 29, 5}, Colour{30, 32, 9},
-                            Colour{32, 32, 12}, Colour{32, 36, 4}, Colour{32, 41, 12},
-                            Colour{33, 13, 5}, Colour{35, 16, 9}, Colour{35, 50, 9},
-                            Colour{39, 25, 12}, Colour{39, 26, 4}, Colour{39, 52, 12},
-                            Colour{40, 25, 5}, Colour{40, 27, 15}, Colour{40, 52, 5},
-                            Colour{41, 25, 12}, Colour{41, 51, 4}, Colour{41, 52, 12}}) {
+    for (const Colour& c :
+         {Colour{6, 6, 8}, Colour{21, 1, 8}, Colour{28, 29, 5}, Colour{30, 32, 9},
+          Colour{32, 32, 12}, Colour{32, 36, 4}, Colour{32, 41, 12}, Colour{33, 13, 5},
+          Colour{35, 16, 9}, Colour{35, 50, 9}, Colour{39, 25, 12}, Colour{39, 26, 4},
+          Colour{39, 52, 12}, Colour{40, 25, 5}, Colour{40, 27, 15}, Colour{40, 52, 5},
+          Colour{41, 25, 12}, Colour{41, 51, 4}, Colour{41, 52, 12}}) {
         EXPECT_EQ(colourAt(screen, c.row, c.column), c.colour) << c.row << "," << c.column;
     }
     EXPECT_EQ(screen.cursorRow(), 42);

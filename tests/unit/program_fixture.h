@@ -16,7 +16,9 @@ namespace clc::testing {
 
 inline constexpr KeyPress space = KeyPress::character(' ');
 inline constexpr KeyPress enter = KeyPress::character(13);
-inline constexpr KeyPress fKey(int n) { return KeyPress::extended(key::F1 + n - 1); }
+inline constexpr KeyPress fKey(int n) {
+    return KeyPress::extended(key::F1 + n - 1);
+}
 
 class ProgramFixture : public ::testing::Test {
 protected:
