@@ -138,6 +138,10 @@ struct EndingSignal {
     int status;
 };
 
+void PrintTo(const EndingSignal& ending, std::ostream* out) {
+    *out << "SIG" << ::sigabbrev_np(ending.signal) << " ends with " << ending.status;
+}
+
 class ListingSignals : public ::testing::TestWithParam<EndingSignal> {};
 
 TEST_P(ListingSignals, EndTheProgramWithItsStatusAndGiveTheTerminalBack) {

@@ -157,7 +157,9 @@ bool TerminalSession::pump(std::chrono::milliseconds timeout) {
     }
     bool any = false;
     char buffer[4096];
-    for (;;) {
+    // Bounded, so that a program that never stops writing cannot hold the
+    // test here.
+    for (int reads = 0; reads < 64; ++reads) {
         const ssize_t n = ::read(master_.get(), buffer, sizeof buffer);
         if (n > 0) {
             show(std::string_view(buffer, static_cast<std::size_t>(n)));
