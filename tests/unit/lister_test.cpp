@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "live_allocations.h"
 #include "program_fixture.h"
 
 namespace clc {
@@ -397,11 +398,40 @@ TEST_F(LetterJumpTest, CtrlCDuringTheQuestionEndsTheProgram) {
     EXPECT_EQ(device.closes, 1);
 }
 
-TEST_F(LetterJumpTest, AThousandJumpsDoNotNestDeeper) {
+TEST_F(LetterJumpTest, AThousandJumpsLeaveNothingBehind) {
+    // F4, a letter, Enter, a thousand times over, made as they are needed so
+    // that the script itself neither grows nor shrinks.
+    constexpr int jumps = 1000;
+    int step = 0;
     device.keepScreens = false;
-    for (int i = 0; i < 1000; ++i) jumpTo(i % 2 ? "b" : "q");
+    device.generate = [&](std::vector<KeyPress>& keys) {
+        if (step == 3 * jumps) return false;
+        const int jump = step / 3;
+        switch (step++ % 3) {
+            case 0:
+                keys.push_back(fKey(4));
+                break;
+            case 1:
+                keys.push_back(KeyPress::character(jump % 2 ? 'b' : 'q'));
+                break;
+            default:
+                keys.push_back(enter);
+                break;
+        }
+        return true;
+    };
+    // The heap blocks alive at each wait for a question.
+    std::vector<std::ptrdiff_t> liveAtQuestions;
+    liveAtQuestions.reserve(3 * jumps);
+    device.onPresent = [&](const TextScreen& screen) {
+        if (screen.cursorShape() == CursorShape::Block && screen.cursorColumn() == 27) {
+            liveAtQuestions.push_back(testing::liveAllocations());
+        }
+    };
     EXPECT_EQ(run(), scriptRanDry);
     EXPECT_EQ(trimmed(device.shown, 5), entryLine(15));  // the last answer was "b"
+    ASSERT_GE(liveAtQuestions.size(), static_cast<std::size_t>(jumps));
+    EXPECT_EQ(liveAtQuestions.back(), liveAtQuestions[10]);
     // Every wait stands at the same few depths: jumps unwind, they do not pile up.
     EXPECT_LT(device.highestWaitFrame - device.lowestWaitFrame, 16u * 1024u);
 }

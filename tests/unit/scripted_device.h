@@ -43,6 +43,10 @@ public:
     bool keepScreens = true;
     TextScreen shown;
 
+    // Makes the keys of a wait when no batch is left, without the script
+    // having to hold them; false when it has no more.
+    std::function<bool(std::vector<KeyPress>&)> generate;
+
     // Keys pressed during the next wait (one batch per wait).
     void type(std::vector<KeyPress> keys) { batches.push_back(std::move(keys)); }
     void type(KeyPress key) { batches.push_back({key}); }
@@ -84,6 +88,7 @@ public:
         highestWaitFrame = std::max(highestWaitFrame, frame);
         if (keepScreens) screensAtWaits.push_back(shown);
         if (!available.empty()) return;
+        if (batches.empty() && generate && generate(available)) return;
         if (batches.empty()) throw ScriptExhausted{};
         available = std::move(batches.front());
         batches.pop_front();
