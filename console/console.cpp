@@ -102,19 +102,14 @@ void Console::dropKeys() {
     queue_.clear();
 }
 
-bool Console::takeInKeys() {
+void Console::takeInKeys() {
     intake_.clear();
     device_.takeKeys(intake_);
-    bool claimed = false;
     for (const KeyPress& key : intake_) {
         const int number = functionKeyNumber(key);
-        if (number != 0 && keyClaimer && keyClaimer(number)) {
-            claimed = true;
-            continue;
-        }
+        if (number != 0 && keyClaimer && keyClaimer(number)) continue;
         queue_.push(key);
     }
-    return claimed;
 }
 
 void Console::putGlyph(std::uint8_t code) {

@@ -48,9 +48,9 @@ public:
     KeyPress waitKey();
     bool keyWaiting();
     void dropKeys();
-    // Takes in every waiting press, offering F1..F4 to keyClaimer; returns
-    // true if any press was claimed. Not a check point.
-    bool takeInKeys();
+    // Takes in every waiting press, offering F1..F4 to keyClaimer. Not a
+    // check point.
+    void takeInKeys();
 
     // For the line editor: no check points, no range rules.
     void putGlyph(std::uint8_t code);

@@ -10,7 +10,10 @@ namespace clc {
 KeyTraps::KeyTraps(Console& console) : console_(console) {
     console_.checkPoint = [this] { checkEvents(); };
     console_.keyClaimer = [this](int key) { return claimKey(key); };
-    console_.eventsPending = [this] { return anyLatched_ || queued_ > 0; };
+    console_.eventsPending = [this] {
+        return queued_ > 0 ||
+               std::any_of(traps_.begin(), traps_.end(), [](const Trap& t) { return t.latched; });
+    };
 }
 
 KeyTraps::~KeyTraps() {
@@ -23,23 +26,19 @@ bool KeyTraps::claimKey(int key) {
     Trap& trap = traps_[index(key)];
     if (trap.state == TrapState::Off) return false;
     trap.latched = true;
-    anyLatched_ = true;
     return true;
 }
 
 void KeyTraps::checkEvents() {
     console_.takeInKeys();
-    if (anyLatched_) {
-        anyLatched_ = false;
-        // Collected in key order, whatever the order of arrival.
-        for (int key = 1; key <= 4; ++key) {
-            Trap& trap = traps_[index(key)];
-            if (!trap.latched) continue;
-            trap.latched = false;
-            if (trap.pending) continue;  // merges with the press already waiting
-            trap.pending = true;
-            if (trap.state == TrapState::On && trap.handler) enqueue(key);
-        }
+    // Collected in key order, whatever the order of arrival.
+    for (int key = 1; key <= 4; ++key) {
+        Trap& trap = traps_[index(key)];
+        if (!trap.latched) continue;
+        trap.latched = false;
+        if (trap.pending) continue;  // merges with the press already waiting
+        trap.pending = true;
+        if (trap.state == TrapState::On && trap.handler) enqueue(key);
     }
     if (queued_ == 0) return;
 
@@ -93,8 +92,6 @@ void KeyTraps::disarm(int key) {
     trap.latched = false;
     trap.pending = false;
     dequeue(key);
-    anyLatched_ =
-        std::any_of(traps_.begin(), traps_.end(), [](const Trap& t) { return t.latched; });
 }
 
 bool KeyTraps::inQueue(int key) const {

@@ -54,7 +54,6 @@ private:
     std::array<Trap, 4> traps_{};
     std::array<int, 4> serviceQueue_{};
     int queued_ = 0;
-    bool anyLatched_ = false;
 };
 
 }  // namespace clc
