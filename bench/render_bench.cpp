@@ -38,42 +38,47 @@ void drawPage(TextScreen& screen) {
     screen.write("Press any key");
 }
 
-void fullPagePaint(benchmark::State& state) {
-    TextScreen screen;
-    drawPage(screen);
-    ScreenRenderer renderer;
-    renderer.setTerminalSize(25, 80);
-    std::string out;
-    for (auto _ : state) {
-        renderer.invalidate();
+// The page on a text screen, and a renderer for a terminal of its size that
+// already shows it if `shown`.
+struct PageRig {
+    explicit PageRig(bool shown) {
+        drawPage(screen);
+        renderer.setTerminalSize(25, 80);
+        if (shown) renderer.render(screen, out);
+    }
+    void render() {
         out.clear();
         renderer.render(screen, out);
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["bytes"] = static_cast<double>(out.size());
+    TextScreen screen;
+    ScreenRenderer renderer;
+    std::string out;
+};
+
+void fullPagePaint(benchmark::State& state) {
+    PageRig rig(false);
+    for (auto _ : state) {
+        rig.renderer.invalidate();
+        rig.render();
+    }
+    state.counters["bytes"] = static_cast<double>(rig.out.size());
 }
 BENCHMARK(fullPagePaint);
 
 void oneEntryRender(benchmark::State& state) {
-    TextScreen screen;
-    drawPage(screen);
-    ScreenRenderer renderer;
-    renderer.setTerminalSize(25, 80);
-    std::string out;
-    renderer.render(screen, out);
+    PageRig rig(true);
     // Two different entries by turns, so that every render has a line to send.
     const std::string entries[] = {"NUP      - Nobody Understands Programmers",
                                    "WAREZ    = Pirated software"};
     std::size_t bytes = 0;
     std::size_t renders = 0;
     for (auto _ : state) {
-        screen.moveCursor(12, 1);
-        screen.setColours(7);
-        screen.write(entries[renders % 2]);
-        out.clear();
-        renderer.render(screen, out);
-        benchmark::DoNotOptimize(out.data());
-        bytes += out.size();
+        rig.screen.moveCursor(12, 1);
+        rig.screen.setColours(7);
+        rig.screen.write(entries[renders % 2]);
+        rig.render();
+        bytes += rig.out.size();
         ++renders;
     }
     state.counters["bytes"] =
@@ -82,39 +87,23 @@ void oneEntryRender(benchmark::State& state) {
 BENCHMARK(oneEntryRender);
 
 void unchangedRender(benchmark::State& state) {
-    TextScreen screen;
-    drawPage(screen);
-    ScreenRenderer renderer;
-    renderer.setTerminalSize(25, 80);
-    std::string out;
-    renderer.render(screen, out);
-    for (auto _ : state) {
-        out.clear();
-        renderer.render(screen, out);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.counters["bytes"] = static_cast<double>(out.size());
+    PageRig rig(true);
+    for (auto _ : state) rig.render();
+    state.counters["bytes"] = static_cast<double>(rig.out.size());
 }
 BENCHMARK(unchangedRender);
 
 // A hidden cursor moved, or text rewritten as it was: every cell is compared,
 // nothing is sent.
 void sameCellsRender(benchmark::State& state) {
-    TextScreen screen;
-    drawPage(screen);
-    ScreenRenderer renderer;
-    renderer.setTerminalSize(25, 80);
-    std::string out;
-    renderer.render(screen, out);
+    PageRig rig(true);
     int column = 1;
     for (auto _ : state) {
         column = column % 80 + 1;
-        screen.moveCursor(23, column);
-        out.clear();
-        renderer.render(screen, out);
-        benchmark::DoNotOptimize(out.data());
+        rig.screen.moveCursor(23, column);
+        rig.render();
     }
-    state.counters["bytes"] = static_cast<double>(out.size());
+    state.counters["bytes"] = static_cast<double>(rig.out.size());
 }
 BENCHMARK(sameCellsRender);
 

@@ -3,100 +3,18 @@
 // nested in each other.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tests/e2e/command_screens.h"
 #include "tests/e2e/listing_screens.h"
+#include "tests/e2e/session_checks.h"
 #include "tests/e2e/terminal_session.h"
 
 namespace clc::e2e {
 namespace {
-
-struct Piece {
-    int row;
-    int column;
-    std::string_view text;
-    int foreground;
-};
-
-// The help table, its footer and their colours; code page 437's 196 is the
-// line of the arrows.
-constexpr Piece helpPieces[] = {
-    {7, 29, square, 4},
-    {7, 30, " CLC Functions 1-4 ", 5},
-    {7, 49, square, 4},
-    {9, 12, "F1", 15},
-    {9, 14, " - Displays This Help Screen", 9},
-    {10, 12, "F2", 15},
-    {10, 14, " - Exit to OS", 9},
-    {11, 12, "F3", 15},
-    {11, 14, " - Pauses Screen", 9},
-    {12, 12, "F4", 15},
-    {12, 14, " - Jump to Acronyms Beginning With a Certain Letter", 9},
-    {14, 32, square, 4},
-    {14, 33, " Syntax Key ", 5},
-    {14, 45, square, 4},
-    {16, 2, "[-]", 15},
-    {16, 5, " \xE2\x94\x80> ", 9},
-    {16, 9, "Acronyms followed by a dash stand for groups", 15},
-    {17, 2, "[=]", 15},
-    {17, 5, " \xE2\x94\x80> ", 9},
-    {17, 9, "Acronyms followed by an equal sign stand for other BBS-related acronyms", 15},
-    {23, 24, square, 1},
-    {23, 26, "FoNdLe Any Key to Exit Help", 15},
-    {23, 54, square, 1},
-};
-
-ExpectedScreen helpScreen() {
-    ExpectedScreen screen;
-    putBanner(screen);
-    for (const Piece& piece : helpPieces) {
-        screen.put(piece.row, piece.column, piece.text, piece.foreground);
-    }
-    return screen;
-}
-
-::testing::AssertionResult showsEventually(TerminalSession& session,
-                                           const ExpectedScreen& expected) {
-    session.waitUntil([&] { return static_cast<bool>(expected.shownBy(session.screen())); });
-    return expected.shownBy(session.screen());
-}
-
-::testing::AssertionResult showsPage(TerminalSession& session, int number) {
-    return showsEventually(session, framePage(listingPage(number)));
-}
-
-// How many bytes the program has read so far. It reads its terminal and,
-// for each signal, a byte of its own; these tests send it no signal.
-std::optional<long long> bytesRead(pid_t pid) {
-    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-    std::string name;
-    long long count = 0;
-    while (io >> name >> count) {
-        if (name == "rchar:") return count;
-    }
-    return std::nullopt;
-}
-
-// Types a key and waits until the program has read it. A key read is a key
-// taken in, trapped or queued, so the next one cannot arrive with it and be
-// sorted before it; F3 shows nothing, and this is how a test knows that the
-// pause has it. (The terminal's own input queue cannot tell: a pseudo-
-// terminal hands bytes on to it some time after they are written.)
-::testing::AssertionResult press(TerminalSession& session, std::string_view key) {
-    const auto before = bytesRead(session.pid());
-    if (!before) return ::testing::AssertionFailure() << "the program's reads cannot be counted";
-    if (!session.send(key)) return ::testing::AssertionFailure() << "the program stopped reading";
-    const auto wanted = *before + static_cast<long long>(key.size());
-    if (!session.waitUntil([&] { return bytesRead(session.pid()).value_or(0) >= wanted; })) {
-        return ::testing::AssertionFailure() << "the program never read the key";
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // The page that the running page wait leads to: F1 shows the help over the
 // wait, and the key after it draws that page. Unlike a look at the screen,

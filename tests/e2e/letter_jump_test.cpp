@@ -13,7 +13,9 @@
 #include <string_view>
 
 #include "catalogue/catalogue.h"
+#include "tests/e2e/command_screens.h"
 #include "tests/e2e/listing_screens.h"
+#include "tests/e2e/session_checks.h"
 #include "tests/e2e/terminal_session.h"
 
 namespace clc::e2e {
@@ -26,12 +28,6 @@ constexpr int lastIndex = 236;
 constexpr std::string_view question = "Enter a letter to jump to";
 constexpr std::string_view redoMessage = "Redo from start";
 constexpr std::string_view closingThanks = "Thank you for using CLC!";
-
-::testing::AssertionResult showsEventually(TerminalSession& session,
-                                           const ExpectedScreen& expected) {
-    session.waitUntil([&] { return static_cast<bool>(expected.shownBy(session.screen())); });
-    return expected.shownBy(session.screen());
-}
 
 // The frame as a jump leaves it: entries from `first` on rows 5 onward, as
 // many as the first page after a frame holds or as the catalogue has left.
@@ -73,7 +69,7 @@ ExpectedScreen questionScreen() {
 
 // From the start to the question, asked during the first page wait.
 ::testing::AssertionResult askedOnFirstPage(TerminalSession& session) {
-    if (auto first = showsEventually(session, framePage(listingPage(1))); !first) {
+    if (auto first = showsPage(session, 1); !first) {
         return first << "(the first page)";
     }
     if (!session.send(keys::f4)) return ::testing::AssertionFailure() << "F4 not taken";
@@ -84,20 +80,6 @@ ExpectedScreen questionScreen() {
 // The line's cells from its start, blanks kept.
 std::string lineShown(const TerminalSession& session, int length) {
     return session.textAt(questionRow, lineColumn, length);
-}
-
-bool showsClosingScreen(const TerminalSession& session) {
-    return session.rows() >= 43 && session.screen().rowContains(40, closingThanks);
-}
-
-// Keys are dropped during a short pause before the last one is read, so it
-// is offered until the program takes it.
-ExitStatus pressKeysUntilExit(TerminalSession& session, std::string_view key) {
-    for (int tries = 0; tries < 50 && session.running(); ++tries) {
-        session.send(key);
-        session.waitExit(200ms);
-    }
-    return session.waitExit();
 }
 
 TEST(LetterJumpQuestion, StandsOnAFreshFrameWithTheCursorWhereTypingGoes) {
@@ -151,8 +133,7 @@ TEST_P(LetterJumpAnswer, ResumesAtTheLettersSectionAndPagesOnFromThere) {
         const int left = static_cast<int>(catalogue::entryCount - next);
         EXPECT_TRUE(showsEventually(session, framePage(next, std::min(17, left))));
     } else {
-        EXPECT_TRUE(session.waitUntil([&] { return showsClosingScreen(session); }))
-            << session.screen().dump();
+        EXPECT_TRUE(showsEventually(session, closingScreen()));
     }
 }
 
@@ -188,7 +169,7 @@ TEST_P(LetterJumpNoLetter, LeavesTheBlankFrameUntilAKeyThenTheListingGoesOn) {
     // The traps stay Off for the rest of the wait: a function key ends it as
     // any key would, and the entry that filled the first page comes next.
     ASSERT_TRUE(session.send(stay.waitEndingKey));
-    EXPECT_TRUE(showsEventually(session, framePage(listingPage(2))));
+    EXPECT_TRUE(showsPage(session, 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, LetterJumpNoLetter,
@@ -349,15 +330,8 @@ TEST(LetterJumpLineEditor, ControlCharactersShowAsGlyphsAndNeverReachTheTerminal
     EXPECT_TRUE(showsEventually(session, typed));
     EXPECT_TRUE(waitsForKeyAt(session, questionRow, lineColumn + 11));
 
-    const std::string_view written = std::string_view(session.output()).substr(askedAt);
-    const auto raw = std::find_if(written.begin(), written.end(), [](char c) {
-        const auto code = static_cast<unsigned char>(c);
-        const bool ownControl =
-            code == 0x1B || code == '\a' || code == '\b' || code == '\r' || code == '\n';
-        return (code < 0x20 || code == 0x7F) && !ownControl;
-    });
-    EXPECT_EQ(raw, written.end()) << "control byte " << int{static_cast<unsigned char>(*raw)}
-                                  << " written raw";
+    EXPECT_TRUE(noStrayControls(std::string_view(session.output()).substr(askedAt)))
+        << "a glyph written raw";
 
     ASSERT_TRUE(session.send(keys::enter));
     EXPECT_TRUE(showsEventually(session, framePage(0, 0)));
@@ -378,12 +352,8 @@ TEST(LetterJumpBreak, CtrlCStopsTheProgramAfterOneKeyAndGivesTheTerminalBack) {
         << session.screen().dump();
     EXPECT_EQ(session.rowText(questionRow), std::string(question) + ":ab*Break*");
 
-    EXPECT_EQ(pressKeysUntilExit(session, "q"), ExitStatus::exitedWith(0));
-    EXPECT_TRUE(sameSettings(session.settingsBefore(), session.settingsNow()))
-        << "before: " << describeSettings(session.settingsBefore())
-        << "\nafter:  " << describeSettings(session.settingsNow());
-    EXPECT_FALSE(session.altScreen());
-    EXPECT_TRUE(session.cursorVisible());
+    EXPECT_EQ(pressUntilExit(session, "q"), ExitStatus::exitedWith(0));
+    EXPECT_TRUE(terminalGivenBack(session));
     EXPECT_EQ(session.cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK)
         << "the insert-mode cursor shape is left behind";
     EXPECT_FALSE(session.wasShown([](const VirtualTerminal& screen) {
@@ -395,18 +365,10 @@ TEST(LetterJumpBreak, CtrlCStopsTheProgramAfterOneKeyAndGivesTheTerminalBack) {
     })) << "the final key was shown";
 }
 
-// From the start to the end-of-list wait on the last page.
-::testing::AssertionResult atTheEndOfTheList(TerminalSession& session) {
-    if (auto first = showsEventually(session, framePage(listingPage(1))); !first) return first;
-    if (!session.send(std::string(pageCount - 1, ' '))) {
-        return ::testing::AssertionFailure() << "keys not taken";
-    }
-    return showsEventually(session, framePage(listingPage(pageCount)));
-}
-
 TEST(LetterJumpAtTheEnd, ALetterRunsTheListingAgainToTheEndAndWaitsThere) {
     TerminalSession session;
-    ASSERT_TRUE(atTheEndOfTheList(session));
+    ASSERT_TRUE(showsPage(session, 1));
+    ASSERT_TRUE(toTheLastPage(session));
     ASSERT_TRUE(session.send(keys::f4));
     ASSERT_TRUE(showsEventually(session, questionScreen()));
     ASSERT_TRUE(waitsForKeyAt(session, questionRow, lineColumn));
@@ -417,23 +379,22 @@ TEST(LetterJumpAtTheEnd, ALetterRunsTheListingAgainToTheEndAndWaitsThere) {
     ASSERT_TRUE(session.send(std::string(12, ' ')));
     ASSERT_TRUE(showsEventually(session, framePage(228, 9)));
     ASSERT_TRUE(session.send(keys::space));
-    ASSERT_TRUE(session.waitUntil([&] { return showsClosingScreen(session); }))
-        << session.screen().dump();
+    ASSERT_TRUE(showsEventually(session, closingScreen()));
     ASSERT_TRUE(session.send(keys::space));
     EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(0));
 }
 
 TEST(LetterJumpAtTheEnd, NoLetterKeepsTheWaitWhoseNextKeyClosesEvenAFunctionKey) {
     TerminalSession session;
-    ASSERT_TRUE(atTheEndOfTheList(session));
+    ASSERT_TRUE(showsPage(session, 1));
+    ASSERT_TRUE(toTheLastPage(session));
     ASSERT_TRUE(session.send(keys::f4));
     ASSERT_TRUE(showsEventually(session, questionScreen()));
     ASSERT_TRUE(session.send(keys::enter));
     ASSERT_TRUE(showsEventually(session, framePage(0, 0)));
     // The traps are Off: F1 ends the wait instead of showing the help.
     ASSERT_TRUE(session.send(keys::f1));
-    EXPECT_TRUE(session.waitUntil([&] { return showsClosingScreen(session); }))
-        << session.screen().dump();
+    EXPECT_TRUE(showsEventually(session, closingScreen()));
 }
 
 }  // namespace

@@ -3,49 +3,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "tests/e2e/command_screens.h"
 #include "tests/e2e/listing_screens.h"
+#include "tests/e2e/session_checks.h"
 #include "tests/e2e/terminal_session.h"
 
 namespace clc::e2e {
 namespace {
-
-// Waits until the screen matches, then says how it differs if it never did.
-::testing::AssertionResult showsEventually(TerminalSession& session,
-                                           const ExpectedScreen& expected) {
-    session.waitUntil([&] { return static_cast<bool>(expected.shownBy(session.screen())); });
-    return expected.shownBy(session.screen());
-}
-
-::testing::AssertionResult showsPage(TerminalSession& session, int number) {
-    return showsEventually(session, framePage(listingPage(number)));
-}
-
-SessionOptions sized(int rows, int columns, SizeRequests requests = SizeRequests::Answer) {
-    SessionOptions options;
-    options.rows = rows;
-    options.columns = columns;
-    options.sizeRequests = requests;
-    return options;
-}
-
-// What the program owes the terminal on every way out.
-void expectTerminalGivenBack(TerminalSession& session) {
-    EXPECT_TRUE(sameSettings(session.settingsBefore(), session.settingsNow()))
-        << "before: " << describeSettings(session.settingsBefore())
-        << "\nafter:  " << describeSettings(session.settingsNow());
-    EXPECT_FALSE(session.altScreen());
-    EXPECT_TRUE(session.cursorVisible());
-}
-
-bool showsClosingScreen(const TerminalSession& session) {
-    return session.rows() >= 43 && session.screen().rowContains(40, "Thank you for using CLC!");
-}
 
 TEST(ListingFrame, FirstPageIsBannerSixteenEntriesAndPrompt) {
     TerminalSession session;
@@ -104,17 +72,14 @@ TEST(ListingPaging, EachKeyTurnsExactlyOnePageThroughAllFourteen) {
 TEST(ListingEnd, QueuedKeysReachTheLastPageThenTheClosingScreenThenTheEnd) {
     TerminalSession session;
     ASSERT_TRUE(showsPage(session, 1));
-    // Keys typed while pages are written stay queued, one page each.
-    ASSERT_TRUE(session.send(std::string(pageCount - 1, ' ')));
-    ASSERT_TRUE(showsPage(session, pageCount));
+    ASSERT_TRUE(toTheLastPage(session));
 
     ASSERT_TRUE(session.send(keys::space));
-    ASSERT_TRUE(session.waitUntil([&] { return showsClosingScreen(session); }))
-        << session.screen().dump();
+    ASSERT_TRUE(showsEventually(session, closingScreen()));
 
     ASSERT_TRUE(session.send(keys::space));
     EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(0));
-    expectTerminalGivenBack(session);
+    EXPECT_TRUE(terminalGivenBack(session));
     EXPECT_EQ(session.rows(), 25) << "the terminal's own size is not given back";
 }
 
@@ -123,7 +88,7 @@ TEST(ListingStart, KeyTypedAheadEndsTheProgramAfterTheFirstFrame) {
     options.typeAhead = "x";
     TerminalSession session(options);
     EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(0));
-    expectTerminalGivenBack(session);
+    EXPECT_TRUE(terminalGivenBack(session));
     const ExpectedScreen emptyFrame = framePage(0, 0);
     EXPECT_TRUE(session.wasShown([&](const VirtualTerminal& screen) {
         return static_cast<bool>(emptyFrame.shownBy(screen));
@@ -149,7 +114,7 @@ TEST_P(ListingSignals, EndTheProgramWithItsStatusAndGiveTheTerminalBack) {
     ASSERT_TRUE(showsPage(session, 1));
     session.signal(GetParam().signal);
     EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(GetParam().status));
-    expectTerminalGivenBack(session);
+    EXPECT_TRUE(terminalGivenBack(session));
 }
 
 INSTANTIATE_TEST_SUITE_P(TermAndHangUp, ListingSignals,
@@ -163,13 +128,8 @@ TEST(ListingStart, TerminalThatCannotGrowToTwentyFiveRowsIsAFatalError) {
     TerminalSession session(sized(24, 80, SizeRequests::Ignore));
     ASSERT_TRUE(session.waitForTextAnywhere("Illegal function call")) << session.screen().dump();
     ASSERT_TRUE(session.waitForTextAnywhere("Press any key to return to system"));
-    // Keys are dropped during a short pause before the one that is read.
-    for (int tries = 0; tries < 50 && session.running(); ++tries) {
-        session.send(keys::space);
-        session.waitExit(200ms);
-    }
-    EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(255));
-    expectTerminalGivenBack(session);
+    EXPECT_EQ(pressUntilExit(session, keys::space), ExitStatus::exitedWith(255));
+    EXPECT_TRUE(terminalGivenBack(session));
 
     bool sizeMentioned = false;
     for (int row = 1; row <= session.rows(); ++row) {
@@ -197,12 +157,6 @@ bool validUtf8(std::string_view bytes) {
         i += length;
     }
     return true;
-}
-
-// The controls a program's own output needs; any other one would be an
-// echo of the input.
-bool ownControl(unsigned char byte) {
-    return byte == 0x1B || byte == '\a' || byte == '\b' || byte == '\r' || byte == '\n';
 }
 
 // Random bytes and stray escape sequences, a burst at a time, from the
@@ -239,13 +193,7 @@ TEST(ListingInput, GarbageNeverCrashesAndIsNeverEchoedRaw) {
 
         const std::string& output = session.output();
         EXPECT_TRUE(validUtf8(output)) << "raw bytes of the input reached the terminal";
-        const auto echoed = std::find_if(output.begin(), output.end(), [](char c) {
-            const auto code = static_cast<unsigned char>(c);
-            return (code < 0x20 || code == 0x7F) && !ownControl(code);
-        });
-        EXPECT_EQ(echoed, output.end())
-            << "control byte " << int{static_cast<unsigned char>(*echoed)} << " at offset "
-            << (echoed - output.begin());
+        EXPECT_TRUE(noStrayControls(output)) << "input echoed";
     }
 }
 
