@@ -20,10 +20,30 @@ constexpr std::uint8_t terminalDefault = 0xFF;
 // Beyond this many cells, writing them again to get past them never beats CUF.
 constexpr int maxThrough = 5;
 
-// The SGR foreground parameter of each palette index. The PC orders the
-// colour bits blue, green, red; ANSI orders them red, green, blue.
+// The SGR foreground parameter of each palette index, as xterm takes it
+// (the Linux console's is in setColours). The PC orders the colour bits
+// blue, green, red; ANSI orders them red, green, blue.
 constexpr std::array<int, 16> ansiForeground = {30, 34, 32, 36, 31, 35, 33, 37,
                                                 90, 94, 92, 96, 91, 95, 93, 97};
+
+// The cursor shapes in each dialect.
+struct CursorBytes {
+    std::string_view block;
+    std::string_view lowerHalf;
+    std::string_view reset;  // the terminal's own shape
+};
+
+// DECSCUSR (CSI n SP q, xterm): 2 a steady block, 4 a steady underline, 0
+// the terminal's own shape.
+constexpr CursorBytes xtermCursor = {"\x1b[2 q", "\x1b[4 q", "\x1b[0 q"};
+// The Linux console's cursor size (CSI ? n c), which knows no DECSCUSR: 6 a
+// full block, 4 the lower half, 0 its default. Sent to xterm it would be
+// taken for something else.
+constexpr CursorBytes linuxCursor = {"\x1b[?6c", "\x1b[?4c", "\x1b[?0c"};
+
+const CursorBytes& cursorBytes(TerminalDialect dialect) {
+    return dialect == TerminalDialect::LinuxConsole ? linuxCursor : xtermCursor;
+}
 
 bool isBlankCode(std::uint8_t code) {
     return code == ' ' || code == 0 || code == 255;
@@ -76,6 +96,16 @@ int utf8Length(char32_t character) {
 
 }  // namespace
 
+void ScreenRenderer::setDialect(TerminalDialect dialect) {
+    if (dialect == dialect_) return;
+    dialect_ = dialect;
+    invalidate();
+}
+
+std::string_view ScreenRenderer::cursorShapeReset() const {
+    return cursorBytes(dialect_).reset;
+}
+
 void ScreenRenderer::setTerminalSize(int rows, int columns) {
     rows = std::max(rows, 1);
     columns = std::max(columns, 1);
@@ -121,7 +151,9 @@ ScreenRenderer::FrontCell& ScreenRenderer::frontAt(int row, int column) {
 }
 
 void ScreenRenderer::repaintAll(const TextScreen& screen, std::string& out) {
-    out += "\x1b[0m";  // SGR 0 (ECMA-48): the terminal's default colours for the erase
+    // SGR 0 (ECMA-48): the terminal's default colours for the erase, and
+    // normal intensity.
+    out += "\x1b[0m";
     out += "\x1b[2J";  // ED 2 (ECMA-48): erase the whole display
     penForeground_ = 0;
     penBackground_ = 0;
@@ -215,8 +247,8 @@ void ScreenRenderer::showCursor(const TextScreen& screen, std::string& out) {
     moveTo(row, column, out);
     const CursorShape shape = screen.cursorShape();
     if (cursorShapeSent_ != shape) {
-        // DECSCUSR: 2 is a steady block, 4 a steady underline.
-        out += shape == CursorShape::Block ? "\x1b[2 q" : "\x1b[4 q";
+        const CursorBytes& bytes = cursorBytes(dialect_);
+        out += shape == CursorShape::Block ? bytes.block : bytes.lowerHalf;
         cursorShapeSent_ = shape;
     }
     if (cursorShown_ != true) {
@@ -352,7 +384,16 @@ void ScreenRenderer::setColours(int foreground, std::string& out) {
     out += "\x1b[";  // SGR (ECMA-48): foreground and background as needed
     if (newBackground) appendNumber(out, screenBackground_);
     if (newBackground && newForeground) out += ';';
-    if (newForeground) appendNumber(out, foregroundParameter);
+    if (newForeground && dialect_ == TerminalDialect::LinuxConsole) {
+        // Older Linux consoles ignore SGR 90..97: the bright colours are
+        // bold (SGR 1) with 30..37, the others normal intensity (SGR 22)
+        // with them. The intensity goes with every colour, so that the pen
+        // needs no more state than xterm's.
+        out += (foreground & 8) != 0 ? "1;" : "22;";
+        appendNumber(out, ansiForeground[static_cast<std::size_t>(foreground & 7)]);
+    } else if (newForeground) {
+        appendNumber(out, foregroundParameter);
+    }
     out += 'm';
     penForeground_ = foregroundParameter;
     penBackground_ = screenBackground_;

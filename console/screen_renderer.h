@@ -13,6 +13,13 @@
 
 namespace clc {
 
+// The two families of terminal that are told apart where they disagree: the
+// cursor shape, and how the bright foreground colours are asked for.
+enum class TerminalDialect : std::uint8_t {
+    Xterm,         // xterm and its kin: DECSCUSR, SGR 90..97
+    LinuxConsole,  // the Linux console: CSI ? n c, bold with SGR 30..37
+};
+
 class ScreenRenderer {
 public:
     // The terminal's size: the screen is drawn at its top-left corner and
@@ -26,9 +33,15 @@ public:
     // takes `screen` as the new front. Appends nothing if nothing changed.
     void render(const TextScreen& screen, std::string& out);
 
-    // The bytes that give the terminal its own cursor shape back (DECSCUSR 0),
-    // for the back end to send when it closes; render may have changed it.
-    static std::string_view cursorShapeReset() { return "\x1b[0 q"; }
+    // The dialect the bytes are in (Xterm unless set). A change repaints
+    // everything at the next render.
+    void setDialect(TerminalDialect dialect);
+    TerminalDialect dialect() const { return dialect_; }
+
+    // The bytes that give the terminal its own cursor shape back, in the
+    // dialect, for the back end to send when it closes; render may have
+    // changed the shape.
+    std::string_view cursorShapeReset() const;
 
 private:
     // What one cell of the terminal shows. Blank cells are stored as a space
@@ -79,6 +92,7 @@ private:
     void setBackground(std::string& out);
     void setColours(int foreground, std::string& out);
 
+    TerminalDialect dialect_ = TerminalDialect::Xterm;
     int terminalRows_ = 25;
     int terminalColumns_ = 80;
     bool valid_ = false;
@@ -92,6 +106,9 @@ private:
     std::uint64_t frontRevision_ = 0;
 
     // The SGR parameters the terminal's pen holds; 0 is the terminal's default.
+    // The foreground is kept as xterm's parameter in both dialects: on the
+    // Linux console 90..97 stand for bold with 30..37, and 30..37 for them
+    // at normal intensity.
     int penForeground_ = 0;
     int penBackground_ = 0;
     // The background parameter the screen area is drawn with.

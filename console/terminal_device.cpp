@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "console/program_exit.h"
 
@@ -37,13 +38,19 @@ constexpr int maxReadsPerTake = 16;
 //   CSI 0 m       SGR 0, ECMA-48 default rendition
 constexpr std::string_view enterDisplayBytes = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m";
 
-// Giving the display back: default rendition (SGR 0), default cursor shape
-// (DECSCUSR 0), a blank screen (ED 2, ECMA-48) with the cursor top-left
-// (CUP 1;1), the cursor shown (DECSET 25), autowrap on (DECSET 7), and the
-// user's own screen back (DECRST 1049). A terminal without an alternate
-// screen is left blank with the cursor at the top-left.
-constexpr std::string_view leaveDisplayBytes =
-    "\x1b[0m\x1b[0 q\x1b[2J\x1b[1;1H\x1b[?25h\x1b[?7h\x1b[?1049l";
+// Giving the display back, in this order:
+//   CSI 0 m       SGR 0, ECMA-48 default rendition
+//   the dialect's default cursor shape: CSI 0 SP q (DECSCUSR 0) for xterm,
+//                 CSI ? 0 c (the cursor size) for the Linux console
+//   CSI 2 J       ED 2, ECMA-48 erase the display
+//   CSI 1 ; 1 H   CUP, ECMA-48 cursor to the top-left
+//   CSI ? 25 h    DECSET 25, DECTCEM cursor shown
+//   CSI ? 7 h     DECSET 7, DECAWM autowrap on
+//   CSI ? 1049 l  DECRST 1049, the user's own screen back
+// A terminal without an alternate screen is left blank with the cursor at
+// the top-left.
+constexpr std::string_view leaveRenditionBytes = "\x1b[0m";
+constexpr std::string_view leaveDisplayBytes = "\x1b[2J\x1b[1;1H\x1b[?25h\x1b[?7h\x1b[?1049l";
 
 // BEL, ECMA-48 C0.
 constexpr char bellByte = '\a';
@@ -66,6 +73,9 @@ int millisecondsUntil(Clock::time_point deadline) {
 TerminalDevice::TerminalDevice(int inputFd, int outputFd)
     : inputFd_(inputFd), outputFd_(outputFd) {}
 
+TerminalDevice::TerminalDevice(int inputFd, int outputFd, TerminalDialect dialect)
+    : inputFd_(inputFd), outputFd_(outputFd), dialect_(dialect) {}
+
 TerminalDevice::~TerminalDevice() {
     close();
 }
@@ -75,6 +85,15 @@ TerminalDevice::~TerminalDevice() {
 
 bool TerminalDevice::open() {
     if (displayEntered_) return sizeProblem_.empty();
+
+    // TERM is how a terminal tells its dialect; nothing else of the
+    // environment is read.
+    if (dialect_) {
+        renderer_.setDialect(*dialect_);
+    } else {
+        const char* term = std::getenv("TERM");
+        renderer_.setDialect(dialectFor(term != nullptr ? term : ""));
+    }
 
     // Input that is not a terminal (redirected) has no mode to change; it is
     // read as the keyboard all the same.
@@ -98,6 +117,11 @@ bool TerminalDevice::open() {
     enterDisplay();
     takeSize();
     return ensureSize(minimumRows);
+}
+
+TerminalDialect TerminalDevice::dialectFor(std::string_view term) {
+    const bool linuxConsole = term == "linux" || term.starts_with("linux-");
+    return linuxConsole ? TerminalDialect::LinuxConsole : TerminalDialect::Xterm;
 }
 
 void TerminalDevice::close() {
@@ -138,7 +162,9 @@ void TerminalDevice::enterDisplay() {
 }
 
 std::string TerminalDevice::restoreBytes() const {
-    std::string bytes(leaveDisplayBytes);
+    std::string bytes(leaveRenditionBytes);
+    bytes += renderer_.cursorShapeReset();
+    bytes += leaveDisplayBytes;
     if (enlarged_ && savedSize_) bytes += sizeRequest(savedSize_->rows, savedSize_->columns);
     return bytes;
 }

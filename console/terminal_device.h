@@ -10,6 +10,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console_device.h"
@@ -28,8 +29,11 @@ namespace clc {
 class TerminalDevice final : public ConsoleDevice {
 public:
     // The descriptors stay the caller's (the program passes 0 and 1); tests
-    // pass the two sides of their own pseudo-terminal.
+    // pass the two sides of their own pseudo-terminal. The terminal's
+    // dialect is taken from TERM at every open().
     TerminalDevice(int inputFd, int outputFd);
+    // Speaks `dialect` whatever TERM says.
+    TerminalDevice(int inputFd, int outputFd, TerminalDialect dialect);
     ~TerminalDevice() override;
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
@@ -55,6 +59,10 @@ public:
 
     // The status the program ends with when its input ends.
     static constexpr int inputEndedStatus = 129;
+
+    // The dialect of a terminal whose TERM is `term`: the Linux console's
+    // for "linux" and its variants ("linux-..."), xterm's for all others.
+    static TerminalDialect dialectFor(std::string_view term);
 
 private:
     struct WindowSize {
@@ -91,6 +99,7 @@ private:
 
     int inputFd_;
     int outputFd_;
+    std::optional<TerminalDialect> dialect_;  // empty: TERM's
     ScreenRenderer renderer_;
     KeyDecoder decoder_;
     SignalWatch signals_;

@@ -1,5 +1,7 @@
 // The renderer's bytes are fed into libvterm, a real terminal emulator, and
-// what it then shows is compared with the text screen cell by cell.
+// what it then shows is compared with the text screen cell by cell. For the
+// Linux console's dialect libvterm is taught the console's cursor size, and
+// the rest that libvterm takes as xterm does is checked in the bytes.
 #include "console/screen_renderer.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/code_page_437.h"
 #include "console/text_screen.h"
@@ -21,19 +24,27 @@ namespace clc {
 namespace {
 
 // libvterm's colour index for each palette index: SGR 30..37 give 0..7 and
-// SGR 90..97 give 8..15, in ANSI order (red before blue).
+// SGR 90..97 give 8..15, in ANSI order (red before blue). On the Linux
+// console 8..15 are 0..7 in bold, which libvterm keeps apart.
 constexpr std::array<int, 16> terminalIndexOf = {0, 4,  2,  6,  1, 5,  3,  7,
                                                  8, 12, 10, 14, 9, 13, 11, 15};
 
-// A terminal of a given size, in the mode the back end leaves a terminal in.
+// A terminal of a given size and dialect, in the mode the back end leaves a
+// terminal in.
 class EmulatedTerminal {
 public:
-    EmulatedTerminal(int rows, int columns)
-        : rows_(rows), columns_(columns), vterm_(vterm_new(rows, columns)) {
+    EmulatedTerminal(int rows, int columns, TerminalDialect dialect = TerminalDialect::Xterm)
+        : rows_(rows), columns_(columns), dialect_(dialect), vterm_(vterm_new(rows, columns)) {
         vterm_set_utf8(vterm_.get(), 1);
         screen_ = vterm_obtain_screen(vterm_.get());
         callbacks_.settermprop = &EmulatedTerminal::onTermProp;
         vterm_screen_set_callbacks(screen_, &callbacks_, this);
+        if (dialect == TerminalDialect::LinuxConsole) {
+            // libvterm does not know the console's cursor size (it shows
+            // nothing for it); it is handed to this terminal instead.
+            fallbacks_.csi = &EmulatedTerminal::onUnknownCsi;
+            vterm_screen_set_unrecognised_fallbacks(screen_, &fallbacks_, this);
+        }
         vterm_screen_reset(screen_, 1);
         feed("\x1b[?7l");  // autowrap off, as the back end sets it
     }
@@ -44,6 +55,7 @@ public:
 
     int rows() const { return rows_; }
     int columns() const { return columns_; }
+    TerminalDialect dialect() const { return dialect_; }
 
     // Rows and columns from 1, like the text screen's.
     VTermScreenCell cell(int row, int column) const {
@@ -59,12 +71,24 @@ public:
 
     bool cursorVisible = true;
     int cursorShape = VTERM_PROP_CURSORSHAPE_BLOCK;
+    // The Linux console's cursor size (CSI ? n c); 0 is its default.
+    long cursorSize = 0;
 
 private:
     static int onTermProp(VTermProp property, VTermValue* value, void* user) {
         auto* self = static_cast<EmulatedTerminal*>(user);
         if (property == VTERM_PROP_CURSORVISIBLE) self->cursorVisible = value->boolean != 0;
         if (property == VTERM_PROP_CURSORSHAPE) self->cursorShape = value->number;
+        return 1;
+    }
+    static int onUnknownCsi(const char* leader, const long args[], int argumentCount,
+                            const char* intermediates, char command, void* user) {
+        if (leader == nullptr || std::string_view(leader) != "?" || command != 'c' ||
+            (intermediates != nullptr && *intermediates != 0)) {
+            return 0;
+        }
+        auto* self = static_cast<EmulatedTerminal*>(user);
+        self->cursorSize = argumentCount > 0 ? CSI_ARG_OR(args[0], 0) : 0;
         return 1;
     }
 
@@ -74,9 +98,11 @@ private:
 
     int rows_;
     int columns_;
+    TerminalDialect dialect_;
     std::unique_ptr<VTerm, FreeVTerm> vterm_;
     VTermScreen* screen_ = nullptr;
     VTermScreenCallbacks callbacks_{};
+    VTermParserCallbacks fallbacks_{};
 };
 
 bool isBlankCode(std::uint8_t code) {
@@ -85,7 +111,8 @@ bool isBlankCode(std::uint8_t code) {
 
 std::string describe(const VTermScreenCell& cell) {
     std::ostringstream text;
-    text << "U+" << std::hex << cell.chars[0] << std::dec << " fg ";
+    text << "U+" << std::hex << cell.chars[0] << std::dec << (cell.attrs.bold ? " bold" : "")
+         << " fg ";
     if (VTERM_COLOR_IS_INDEXED(&cell.fg)) {
         text << "index " << int{cell.fg.indexed.idx};
     } else {
@@ -114,6 +141,7 @@ bool hasBlackBackground(const VTermScreenCell& cell) {
 // Every cell of the terminal: the screen area as the text screen holds it, on
 // black; the rest blank in the terminal's default colours.
 ::testing::AssertionResult showsScreen(const EmulatedTerminal& terminal, const TextScreen& screen) {
+    const bool boldIsBright = terminal.dialect() == TerminalDialect::LinuxConsole;
     int mismatches = 0;
     std::ostringstream report;
     for (int row = 1; row <= terminal.rows(); ++row) {
@@ -127,9 +155,12 @@ bool hasBlackBackground(const VTermScreenCell& cell) {
                     good = showsBlank(got) && hasBlackBackground(got);
                     expected = "blank on black";
                 } else {
+                    const bool bright = cell.foreground >= 8;
+                    const int index =
+                        terminalIndexOf[boldIsBright ? cell.foreground & 7 : cell.foreground];
                     good = got.chars[0] == unicodeOf(cell.code) && got.chars[1] == 0 &&
-                           VTERM_COLOR_IS_INDEXED(&got.fg) &&
-                           got.fg.indexed.idx == terminalIndexOf[cell.foreground] &&
+                           VTERM_COLOR_IS_INDEXED(&got.fg) && got.fg.indexed.idx == index &&
+                           (got.attrs.bold != 0) == (boldIsBright && bright) &&
                            hasBlackBackground(got);
                     expected = "code " + std::to_string(cell.code) + " in colour " +
                                std::to_string(cell.foreground) + " on black";
@@ -156,9 +187,15 @@ bool hasBlackBackground(const VTermScreenCell& cell) {
         return ::testing::AssertionFailure() << "cursor shown, should be hidden";
     }
     if (!terminal.cursorVisible) return ::testing::AssertionFailure() << "cursor hidden";
-    const int shape = screen.cursorShape() == CursorShape::Block ? VTERM_PROP_CURSORSHAPE_BLOCK
-                                                                 : VTERM_PROP_CURSORSHAPE_UNDERLINE;
-    if (terminal.cursorShape != shape) {
+    const bool block = screen.cursorShape() == CursorShape::Block;
+    if (terminal.dialect() == TerminalDialect::LinuxConsole) {
+        // 6 is the full block, 4 the lower half.
+        if (terminal.cursorSize != (block ? 6 : 4)) {
+            return ::testing::AssertionFailure() << "cursor size " << terminal.cursorSize;
+        }
+    } else if (const int shape =
+                   block ? VTERM_PROP_CURSORSHAPE_BLOCK : VTERM_PROP_CURSORSHAPE_UNDERLINE;
+               terminal.cursorShape != shape) {
         return ::testing::AssertionFailure() << "cursor shape " << terminal.cursorShape;
     }
     const int row = std::min({screen.cursorRow(), screen.rows(), terminal.rows()});
@@ -185,10 +222,79 @@ bool hasBlackBackground(const VTermScreenCell& cell) {
     return ::testing::AssertionSuccess();
 }
 
-// A renderer wired to an emulated terminal of its size.
+// The control sequences in a byte stream, split into their parts.
+struct ControlSequence {
+    std::string parameters;  // with the private leader, if any
+    std::string intermediates;
+    char final = 0;
+};
+
+std::vector<ControlSequence> controlSequences(std::string_view bytes) {
+    std::vector<ControlSequence> found;
+    for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
+         at = bytes.find("\x1b[", at)) {
+        at += 2;
+        ControlSequence sequence;
+        while (at < bytes.size() && bytes[at] >= 0x30 && bytes[at] <= 0x3f) {
+            sequence.parameters += bytes[at++];
+        }
+        while (at < bytes.size() && bytes[at] >= 0x20 && bytes[at] <= 0x2f) {
+            sequence.intermediates += bytes[at++];
+        }
+        if (at < bytes.size()) sequence.final = bytes[at++];
+        found.push_back(sequence);
+    }
+    return found;
+}
+
+std::vector<int> numbersOf(const std::string& parameters) {
+    std::vector<int> numbers;
+    std::istringstream text(parameters);
+    for (std::string number; std::getline(text, number, ';');) {
+        numbers.push_back(number.empty() ? 0 : std::stoi(number));
+    }
+    return numbers;
+}
+
+// Each dialect gets only its own cursor shapes and bright colours: DECSCUSR
+// and SGR 90..97 only xterm, the cursor size and bold with 30..37 (always
+// with the intensity in front) only the Linux console.
+::testing::AssertionResult speaksDialect(std::string_view bytes, TerminalDialect dialect) {
+    const bool linuxConsole = dialect == TerminalDialect::LinuxConsole;
+    for (const ControlSequence& sequence : controlSequences(bytes)) {
+        const std::string shown =
+            "CSI " + sequence.parameters + sequence.intermediates + std::string(1, sequence.final);
+        if (sequence.intermediates == " " && sequence.final == 'q' && linuxConsole) {
+            return ::testing::AssertionFailure() << "DECSCUSR sent: " << shown;
+        }
+        if (sequence.parameters.starts_with('?') && sequence.final == 'c' && !linuxConsole) {
+            return ::testing::AssertionFailure() << "cursor size sent: " << shown;
+        }
+        if (sequence.final != 'm') continue;
+        const std::vector<int> numbers = numbersOf(sequence.parameters);
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            const int number = numbers[i];
+            const bool intensity = number == 1 || number == 22;
+            const bool bright = number >= 90 && number <= 97;
+            const bool normal = number >= 30 && number <= 37;
+            if (linuxConsole ? bright : intensity) {
+                return ::testing::AssertionFailure() << "SGR " << number << " in " << shown;
+            }
+            if (linuxConsole && normal &&
+                (i == 0 || (numbers[i - 1] != 1 && numbers[i - 1] != 22))) {
+                return ::testing::AssertionFailure() << "colour without intensity: " << shown;
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A renderer wired to an emulated terminal of its size and dialect.
 struct Rig {
-    Rig(int rows, int columns) : terminal(rows, columns) {
+    Rig(int rows, int columns, TerminalDialect dialect = TerminalDialect::Xterm)
+        : terminal(rows, columns, dialect) {
         renderer.setTerminalSize(rows, columns);
+        renderer.setDialect(dialect);
         renderer.invalidate();
     }
     std::string render(const TextScreen& screen) {
@@ -469,15 +575,142 @@ TEST(ScreenRendererCursor, InvalidateSendsTheCursorStateAgain) {
     EXPECT_FALSE(rig.terminal.cursorVisible);
 }
 
+// The Linux console knows neither DECSCUSR nor, when older, SGR 90..97.
+constexpr std::array<TerminalDialect, 2> dialects = {TerminalDialect::Xterm,
+                                                     TerminalDialect::LinuxConsole};
+
+std::string nameOf(TerminalDialect dialect) {
+    return dialect == TerminalDialect::LinuxConsole ? "LinuxConsole" : "Xterm";
+}
+
+TEST(ScreenRendererDialect, EachPaletteColourHasItsParameters) {
+    struct Colour {
+        int palette;
+        const char* xtermSgr;
+        const char* linuxSgr;
+    };
+    const Colour colours[] = {
+        {0, "30", "22;30"}, {1, "34", "22;34"}, {2, "32", "22;32"}, {3, "36", "22;36"},
+        {4, "31", "22;31"}, {5, "35", "22;35"}, {6, "33", "22;33"}, {7, "37", "22;37"},
+        {8, "90", "1;30"},  {9, "94", "1;34"},  {10, "92", "1;32"}, {11, "96", "1;36"},
+        {12, "91", "1;31"}, {13, "95", "1;35"}, {14, "93", "1;33"}, {15, "97", "1;37"},
+    };
+    for (const TerminalDialect dialect : dialects) {
+        for (const Colour& colour : colours) {
+            SCOPED_TRACE(nameOf(dialect) + " colour " + std::to_string(colour.palette));
+            TextScreen screen;
+            screen.setColours(colour.palette);
+            screen.write("X");
+            Rig rig(25, 80, dialect);
+            const std::string bytes = rig.render(screen);
+            const std::string sgr =
+                dialect == TerminalDialect::LinuxConsole ? colour.linuxSgr : colour.xtermSgr;
+            EXPECT_NE(bytes.find("\x1b[40;" + sgr + "mX"), std::string::npos);
+            EXPECT_TRUE(showsScreen(rig.terminal, screen));
+        }
+    }
+}
+
+// The Linux console's intensity outlives the colour it came with: every
+// change between a colour and its bright twin, and every repaint (SGR 0
+// resets the intensity), must set it again.
+TEST(ScreenRendererDialect, LinuxConsoleIntensityFollowsTheColour) {
+    TextScreen screen;
+    for (int column = 0; column < 16; ++column) {
+        screen.setColours(column % 2 == 0 ? 1 : 9);
+        screen.write(std::string(1, static_cast<char>('a' + column)));
+    }
+    Rig rig(25, 80, TerminalDialect::LinuxConsole);
+    std::string bytes = rig.render(screen);
+    EXPECT_TRUE(showsScreen(rig.terminal, screen));
+
+    // Single cells, close enough that the cells in between may be written
+    // again, each in the other intensity.
+    for (const int column : {1, 4, 6, 9, 12}) {
+        screen.moveCursor(1, column);
+        screen.setColours(column % 2 == 0 ? 1 : 9);
+        screen.write("X");
+    }
+    bytes += rig.render(screen);
+    EXPECT_TRUE(showsScreen(rig.terminal, screen));
+
+    rig.terminal.feed("\x1b[1;32mleft bold");
+    rig.renderer.invalidate();
+    bytes += rig.render(screen);
+    EXPECT_TRUE(showsScreen(rig.terminal, screen));
+    EXPECT_TRUE(speaksDialect(bytes, TerminalDialect::LinuxConsole));
+}
+
+TEST(ScreenRendererDialect, CursorShapesInEachDialect) {
+    struct Shapes {
+        TerminalDialect dialect;
+        const char* block;
+        const char* lowerHalf;
+        const char* reset;
+    };
+    const Shapes table[] = {
+        {TerminalDialect::Xterm, "\x1b[2 q", "\x1b[4 q", "\x1b[0 q"},
+        {TerminalDialect::LinuxConsole, "\x1b[?6c", "\x1b[?4c", "\x1b[?0c"},
+    };
+    for (const Shapes& shapes : table) {
+        SCOPED_TRACE(nameOf(shapes.dialect));
+        TextScreen screen;
+        drawPage(screen);
+        screen.placeCursor(24, 10);
+        screen.setCursorShape(CursorShape::Block);
+        Rig rig(25, 80, shapes.dialect);
+        const std::string first = rig.render(screen);
+        EXPECT_NE(first.find(shapes.block), std::string::npos);
+        EXPECT_TRUE(speaksDialect(first, shapes.dialect));
+        EXPECT_TRUE(showsScreen(rig.terminal, screen));
+        EXPECT_TRUE(showsCursor(rig.terminal, screen));
+
+        screen.setCursorShape(CursorShape::LowerHalf);
+        EXPECT_EQ(rig.render(screen), shapes.lowerHalf);
+        EXPECT_TRUE(showsCursor(rig.terminal, screen));
+        screen.setCursorShape(CursorShape::Block);
+        EXPECT_EQ(rig.render(screen), shapes.block);
+        EXPECT_TRUE(showsCursor(rig.terminal, screen));
+
+        EXPECT_EQ(rig.renderer.cursorShapeReset(), shapes.reset);
+    }
+}
+
+// A renderer told its terminal's dialect after it has drawn paints the whole
+// picture again in the new one.
+TEST(ScreenRendererDialect, ChangedDialectRepaintsInTheNewOne) {
+    TextScreen screen;
+    drawPage(screen);
+    screen.placeCursor(24, 10);
+    screen.setCursorShape(CursorShape::LowerHalf);
+    Rig rig(25, 80);
+    rig.render(screen);
+
+    EmulatedTerminal console(25, 80, TerminalDialect::LinuxConsole);
+    rig.renderer.setDialect(TerminalDialect::LinuxConsole);
+    std::string bytes;
+    rig.renderer.render(screen, bytes);
+    console.feed(bytes);
+    EXPECT_TRUE(speaksDialect(bytes, TerminalDialect::LinuxConsole));
+    EXPECT_TRUE(showsScreen(console, screen));
+    EXPECT_TRUE(showsCursor(console, screen));
+}
+
 // A few hundred random operations, the terminal compared with the screen
 // after every render.
 struct TerminalSize {
     int rows;
     int columns;
+    TerminalDialect dialect = TerminalDialect::Xterm;
 };
 
+std::string nameOf(const TerminalSize& size) {
+    return std::to_string(size.rows) + "x" + std::to_string(size.columns) +
+           (size.dialect == TerminalDialect::LinuxConsole ? "LinuxConsole" : "");
+}
+
 void PrintTo(const TerminalSize& size, std::ostream* out) {
-    *out << size.rows << "x" << size.columns;
+    *out << nameOf(size);
 }
 
 class ScreenRendererRandom : public ::testing::TestWithParam<TerminalSize> {};
@@ -503,7 +736,7 @@ TEST_P(ScreenRendererRandom, TerminalAlwaysShowsTheScreen) {
         return std::uniform_int_distribution<int>(low, highest)(random);
     };
     TextScreen screen;
-    Rig rig(GetParam().rows, GetParam().columns);
+    Rig rig(GetParam().rows, GetParam().columns, GetParam().dialect);
     rig.render(screen);
     for (int step = 0; step < 400; ++step) {
         const int operation = pick(0, 99);
@@ -535,16 +768,17 @@ TEST_P(ScreenRendererRandom, TerminalAlwaysShowsTheScreen) {
         ASSERT_TRUE(showsScreen(rig.terminal, screen)) << "after step " << step;
         ASSERT_TRUE(showsCursor(rig.terminal, screen)) << "after step " << step;
         ASSERT_TRUE(hasNoStrayControls(bytes)) << "after step " << step;
+        ASSERT_TRUE(speaksDialect(bytes, GetParam().dialect)) << "after step " << step;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(TerminalSizes, ScreenRendererRandom,
                          ::testing::Values(TerminalSize{25, 80}, TerminalSize{43, 80},
                                            TerminalSize{50, 100}, TerminalSize{20, 60},
-                                           TerminalSize{44, 81}),
+                                           TerminalSize{44, 81},
+                                           TerminalSize{25, 80, TerminalDialect::LinuxConsole}),
                          [](const ::testing::TestParamInfo<TerminalSize>& testInfo) {
-                             return std::to_string(testInfo.param.rows) + "x" +
-                                    std::to_string(testInfo.param.columns);
+                             return nameOf(testInfo.param);
                          });
 
 }  // namespace

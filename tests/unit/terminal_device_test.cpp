@@ -287,14 +287,50 @@ TEST(TerminalDeviceMode, DestructionGivesTheTerminalBack) {
     EXPECT_NE(terminal.output().find("\x1b[?1049l"), std::string::npos);
 }
 
-TEST(TerminalDeviceDisplay, OpenEntersAndCloseLeavesTheAlternateScreen) {
+// What each dialect sends for the cursor, and what it must never send: the
+// Linux console prints the "q" of any DECSCUSR, and xterm takes the
+// console's cursor size for something else.
+struct DialectCase {
+    const char* name;
+    TerminalDialect dialect;
+    const char* block;
+    const char* reset;
+    std::vector<const char*> foreign;
+};
+
+const DialectCase dialectCases[] = {
+    {"Xterm", TerminalDialect::Xterm, "\x1b[2 q", "\x1b[0 q", {"\x1b[?6c", "\x1b[?0c"}},
+    {"LinuxConsole", TerminalDialect::LinuxConsole, "\x1b[?6c", "\x1b[?0c", {" q"}},
+};
+
+void PrintTo(const DialectCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TerminalDeviceDialect : public ::testing::TestWithParam<DialectCase> {
+protected:
+    static void expectNothingForeign(const std::string& bytes) {
+        for (const char* foreign : GetParam().foreign) {
+            EXPECT_EQ(bytes.find(foreign), std::string::npos) << "sent " << foreign + 1;
+        }
+    }
+};
+
+TEST_P(TerminalDeviceDialect, OpenEntersAndCloseLeavesTheAlternateScreen) {
     FakeTerminal terminal(standardSize, false);
-    TerminalDevice device(terminal.slave(), terminal.slave());
+    TerminalDevice device(terminal.slave(), terminal.slave(), GetParam().dialect);
     ASSERT_TRUE(device.open());
     const std::string opening = terminal.output();
     for (const char* sequence : {"\x1b[?1049h", "\x1b[?7l", "\x1b[?25l"}) {
         EXPECT_NE(opening.find(sequence), std::string::npos) << sequence + 1;
     }
+
+    TextScreen screen;
+    screen.write("Hello");
+    screen.setCursorShape(CursorShape::Block);
+    device.present(screen);
+    const std::string frame = terminal.output();
+    EXPECT_NE(frame.find(GetParam().block), std::string::npos);
 
     device.close();
     const std::string closing = terminal.output();
@@ -303,13 +339,63 @@ TEST(TerminalDeviceDisplay, OpenEntersAndCloseLeavesTheAlternateScreen) {
     ASSERT_NE(clear, std::string::npos);
     ASSERT_NE(leave, std::string::npos);
     EXPECT_LT(clear, leave) << "the screen left behind is blank";
-    for (const char* sequence : {"\x1b[?25h", "\x1b[?7h", "\x1b[0 q", "\x1b[1;1H"}) {
+    for (const char* sequence : {"\x1b[?25h", "\x1b[?7h", GetParam().reset, "\x1b[1;1H"}) {
         EXPECT_NE(closing.find(sequence), std::string::npos) << sequence + 1;
     }
     EXPECT_EQ(closing.find("\x1b[8;"), std::string::npos) << "the window was never enlarged";
+    expectNothingForeign(opening + frame + closing);
 
     device.close();
     EXPECT_EQ(terminal.output(), "") << "a second close does nothing";
+}
+
+// A crash in a child process: the emergency handler gives the terminal back,
+// in the terminal's dialect, before the default action ends the child.
+TEST_P(TerminalDeviceDialect, CrashGivesTheTerminalBack) {
+    FakeTerminal terminal(standardSize, false);
+    const termios before = terminal.mode();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        TerminalDevice device(terminal.slave(), terminal.slave(), GetParam().dialect);
+        device.open();
+        ::raise(SIGABRT);
+        ::_exit(0);
+    }
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGABRT);
+    EXPECT_TRUE(sameMode(terminal.mode(), before));
+    const std::string output = terminal.output();
+    EXPECT_NE(output.find("\x1b[?1049h"), std::string::npos);
+    EXPECT_NE(output.find("\x1b[?1049l"), std::string::npos);
+    EXPECT_NE(output.find(GetParam().reset), std::string::npos);
+    expectNothingForeign(output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, TerminalDeviceDialect, ::testing::ValuesIn(dialectCases),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(TerminalDeviceTerm, OnlyTheLinuxConsoleAndItsVariantsSpeakItsDialect) {
+    const struct {
+        const char* term;
+        TerminalDialect dialect;
+    } cases[] = {
+        {"linux", TerminalDialect::LinuxConsole},
+        {"linux-16color", TerminalDialect::LinuxConsole},
+        {"linux-m", TerminalDialect::LinuxConsole},
+        {"linux16", TerminalDialect::Xterm},
+        {"Linux", TerminalDialect::Xterm},
+        {"xterm", TerminalDialect::Xterm},
+        {"xterm-256color", TerminalDialect::Xterm},
+        {"screen.linux", TerminalDialect::Xterm},
+        {"", TerminalDialect::Xterm},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TerminalDevice::dialectFor(c.term), c.dialect) << "TERM=" << c.term;
+    }
 }
 
 TEST(TerminalDeviceDisplay, PresentSendsOnlyChangesAndBells) {
@@ -627,30 +713,6 @@ TEST(TerminalDeviceSignals, ContinueTakesRawModeAgain) {
 
     child.send(SIGHUP);
     EXPECT_EQ(child.waitExit(), 128 + SIGHUP);
-}
-
-// A crash in a child process: the emergency handler gives the terminal back
-// before the default action ends the child.
-TEST(TerminalDeviceSignals, CrashGivesTheTerminalBack) {
-    FakeTerminal terminal(standardSize, false);
-    const termios before = terminal.mode();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlimit noCore{0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        TerminalDevice device(terminal.slave(), terminal.slave());
-        device.open();
-        ::raise(SIGABRT);
-        ::_exit(0);
-    }
-    int wstatus = 0;
-    ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGABRT);
-    EXPECT_TRUE(sameMode(terminal.mode(), before));
-    const std::string output = terminal.output();
-    EXPECT_NE(output.find("\x1b[?1049h"), std::string::npos);
-    EXPECT_NE(output.find("\x1b[?1049l"), std::string::npos);
 }
 
 }  // namespace
