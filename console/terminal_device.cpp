@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 #include "console/program_exit.h"
 
@@ -107,6 +108,7 @@ bool TerminalDevice::open() {
     enlarged_ = false;
     sizeProblem_.clear();
     inputEnded_ = false;
+    readingTypeAhead_ = true;
 
     // Without the handlers (another device owns them) the program still
     // runs; signals then take their default actions.
@@ -389,6 +391,10 @@ void TerminalDevice::takeKeys(std::vector<KeyPress>& into) {
     if (inputEnded_) endForLostTerminal();
 
     const std::size_t before = into.size();
+    // The first intake reads what was typed before the program started: it
+    // is complete as it stands, so a lone Esc among it is the Esc key now,
+    // not after a pause.
+    const bool typedAhead = std::exchange(readingTypeAhead_, false);
     std::array<char, 4096> buffer;
     for (int reads = 0; reads < maxReadsPerTake; ++reads) {
         pollfd input{inputFd_, POLLIN, 0};
@@ -412,7 +418,7 @@ void TerminalDevice::takeKeys(std::vector<KeyPress>& into) {
     }
 
     if (decoder_.pending() &&
-        (inputEnded_ || Clock::now() - lastInput_ >= KeyDecoder::escapeTimeout)) {
+        (inputEnded_ || typedAhead || Clock::now() - lastInput_ >= KeyDecoder::escapeTimeout)) {
         decoder_.timeout(into);
     }
     // Presses that came just before the end are given first; the next call

@@ -118,6 +118,7 @@ private:
 
     std::string output_;  // bells and frames not yet written
     bool inputEnded_ = false;
+    bool readingTypeAhead_ = false;
     std::chrono::steady_clock::time_point lastInput_{};
     std::string sizeProblem_;
 };

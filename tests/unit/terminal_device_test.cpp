@@ -251,6 +251,24 @@ TEST(TerminalDeviceMode, KeysTypedBeforeOpenSurviveIt) {
               (std::vector<KeyPress>{KeyPress::character('q'), KeyPress::extended(key::Up)}));
 }
 
+TEST(TerminalDeviceMode, EscTypedBeforeOpenIsTheEscKeyAtOnce) {
+    FakeTerminal terminal(standardSize, false);
+    terminal.type("\x1b");
+    TerminalDevice device(terminal.slave(), terminal.slave());
+    ASSERT_TRUE(device.open());
+    // Once raw, the byte counts as waiting; the first intake must give the
+    // key itself, as a key typed ahead ends the program at its first poll.
+    Watchdog watchdog;
+    int waiting = 0;
+    while (::ioctl(terminal.slave(), FIONREAD, &waiting) == 0 && waiting == 0 &&
+           !watchdog.fired()) {
+        ::usleep(1000);
+    }
+    std::vector<KeyPress> keys;
+    device.takeKeys(keys);
+    EXPECT_EQ(keys, std::vector<KeyPress>{KeyPress::character(27)});
+}
+
 TEST(TerminalDeviceMode, RawWhileOpenAndAsBeforeAfterClose) {
     FakeTerminal terminal(standardSize, false);
     const termios before = terminal.mode();
