@@ -83,9 +83,15 @@ TEST(ListingEnd, QueuedKeysReachTheLastPageThenTheClosingScreenThenTheEnd) {
     EXPECT_EQ(session.rows(), 25) << "the terminal's own size is not given back";
 }
 
-TEST(ListingStart, KeyTypedAheadEndsTheProgramAfterTheFirstFrame) {
+class ListingStart : public ::testing::TestWithParam<const char*> {};
+
+// A character, a lone Esc (no pause can tell it from a sequence's start, but
+// it was typed before the program ran) and a key sent as a sequence.
+INSTANTIATE_TEST_SUITE_P(Keys, ListingStart, ::testing::Values("x", "\x1b", "\x1b[A"));
+
+TEST_P(ListingStart, KeyTypedAheadEndsTheProgramAfterTheFirstFrame) {
     SessionOptions options;
-    options.typeAhead = "x";
+    options.typeAhead = GetParam();
     TerminalSession session(options);
     EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(0));
     EXPECT_TRUE(terminalGivenBack(session));
