@@ -42,7 +42,9 @@
 // - Byte 0 (Ctrl+Space, Ctrl+@) is key::CtrlAt, the PC's Ctrl+2; bytes 127
 //   and 8 are both Backspace (character 8).
 // - UTF-8 characters give their code page 437 code; one without a code, a
-//   malformed sequence and a lone continuation byte give nothing. The 8-bit
+//   malformed sequence and a lone continuation byte give nothing. So do the
+//   glyphs of the control codes (☺ ♥ ♪ ... ⌂), which as keys would be Ctrl
+//   with a letter or Enter. The 8-bit
 //   C1 introducers (0x9B, 0x8F) are not recognised.
 // - No terminal sends a key for Ctrl+Break, so key::Break never comes from
 //   here.
@@ -482,8 +484,11 @@ std::optional<Step> decodeUtf8(std::string_view bytes, bool atPause) {
         if (c < low || c > high) return Step{i, nothing()};
         value = (value << 6) | (c & 0x3Fu);
     }
+    // The glyphs of the control codes (a typed or pasted ♥ or ♪) would read
+    // as Ctrl+C or Enter; they are dropped like characters with no code.
     const auto code = codePage437Of(value);
-    return Step{length, code ? character(*code) : nothing()};
+    if (!code || *code < 0x20 || *code == 0x7F) return Step{length, nothing()};
+    return Step{length, character(*code)};
 }
 
 // A byte below 128 other than ESC.

@@ -26,6 +26,10 @@ int main() {
         device.close();
         std::fprintf(stderr, "clc: %s\n", error.what());
         return 70;
+    } catch (...) {
+        device.close();
+        std::fprintf(stderr, "clc: internal error\n");
+        return 70;
     }
     device.close();
     // Said once the terminal is back, where the user can read it.

@@ -269,7 +269,8 @@ const Encoding encodings[] = {
     {"\xc2\xa0", {chr(255)}},      // no-break space
     {"\xe2\x96\xa0", {chr(254)}},  // ■
     {"\xc2\xb7", {chr(250)}},      // ·
-    {"\xe2\x98\xba", {chr(1)}},    // ☺
+    {"\xe2\x98\xba", {}},          // ☺, the glyph of Ctrl+A, is no key
+    {"\xe2\x99\xa5", {}},          // nor is ♥, which would be Ctrl+C
     {"\xe2\x82\xac", {}},          // € has no code
     {"\xf0\x9f\x98\x80", {}},      // nor has an emoji
     {"\x80", {}},                  // a lone continuation byte
@@ -409,12 +410,14 @@ TEST(KeyDecoder, OverlongSequenceIsOneUnknownKeyAndStaysBounded) {
     EXPECT_EQ(describe(keys), describe({chr('7')}));
 }
 
-TEST(KeyDecoder, EveryGlyphTypedInUtf8GivesItsCode) {
+TEST(KeyDecoder, EveryGlyphTypedInUtf8GivesItsCodeButControlGlyphsNone) {
     for (int code = 1; code <= 255; ++code) {
         std::string bytes;
         appendUtf8(bytes, unicodeOf(static_cast<std::uint8_t>(code)));
         SCOPED_TRACE(escaped(bytes));
-        EXPECT_EQ(describe(decodeWithPause(bytes)), describe({chr(code)}));
+        const bool control = code < 32 || code == 127;
+        EXPECT_EQ(describe(decodeWithPause(bytes)),
+                  describe(control ? std::vector<KeyPress>{} : std::vector<KeyPress>{chr(code)}));
     }
 }
 
