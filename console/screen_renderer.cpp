@@ -103,16 +103,17 @@ void ScreenRenderer::setDialect(TerminalDialect dialect) {
 }
 
 std::string_view ScreenRenderer::cursorShapeReset() const {
-    return cursorBytes(dialect_).reset;
+    return shapeChanged_ ? cursorBytes(dialect_).reset : std::string_view();
 }
 
-void ScreenRenderer::setTerminalSize(int rows, int columns) {
+bool ScreenRenderer::setTerminalSize(int rows, int columns) {
     rows = std::max(rows, 1);
     columns = std::max(columns, 1);
-    if (rows == terminalRows_ && columns == terminalColumns_) return;
+    if (rows == terminalRows_ && columns == terminalColumns_) return false;
     terminalRows_ = rows;
     terminalColumns_ = columns;
     valid_ = false;
+    return true;
 }
 
 void ScreenRenderer::invalidate() {
@@ -204,6 +205,17 @@ int ScreenRenderer::drawBlanks(const TextScreen& screen, int row, int first, std
     moveTo(row, first, out);
     setBackground(out);
     for (int column = first; column <= last; ++column) frontAt(row, column) = FrontCell{};
+    const int count = last - first + 1;
+    const auto writeSpaces = [&] {
+        out.append(static_cast<std::size_t>(count), ' ');
+        advanceCursor(last);
+    };
+    // Spaces take the current background in every terminal; erasing only
+    // where the terminal fills what it erases with it.
+    if (!eraseFillsBackground_) {
+        writeSpaces();
+        return last + 1;
+    }
 
     // Erasing leaves the cursor where it is and writing spaces moves it on, so
     // the cheaper one depends on where the next change is.
@@ -213,7 +225,6 @@ int ScreenRenderer::drawBlanks(const TextScreen& screen, int row, int first, std
     const auto moveCost = [&](int fromRow, int fromColumn) {
         return more ? planMove(fromRow, fromColumn, nextRow, nextColumn).length : 0;
     };
-    const int count = last - first + 1;
     const bool spacesReachEdge = last >= terminalColumns_;
     const int spacesCost = count + (spacesReachEdge ? moveCost(0, 0) : moveCost(row, last + 1));
     const int eraseCost = csiLength(count) + moveCost(row, first);
@@ -226,8 +237,7 @@ int ScreenRenderer::drawBlanks(const TextScreen& screen, int row, int first, std
     } else if (eraseCost < spacesCost) {
         appendCsi(out, count, 'X');  // ECH (ECMA-48): erase characters, in the current background
     } else {
-        out.append(static_cast<std::size_t>(count), ' ');
-        advanceCursor(last);
+        writeSpaces();
     }
     return last + 1;
 }
@@ -250,6 +260,7 @@ void ScreenRenderer::showCursor(const TextScreen& screen, std::string& out) {
         const CursorBytes& bytes = cursorBytes(dialect_);
         out += shape == CursorShape::Block ? bytes.block : bytes.lowerHalf;
         cursorShapeSent_ = shape;
+        shapeChanged_ = true;
     }
     if (cursorShown_ != true) {
         out += "\x1b[?25h";  // DECTCEM set: show the cursor

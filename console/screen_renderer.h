@@ -24,8 +24,9 @@ class ScreenRenderer {
 public:
     // The terminal's size: the screen is drawn at its top-left corner and
     // clipped to it; whatever of the terminal lies outside the screen is
-    // kept blank in the terminal's own default colours.
-    void setTerminalSize(int rows, int columns);
+    // kept blank in the terminal's own default colours. True if the size
+    // changed; the next render then repaints everything.
+    bool setTerminalSize(int rows, int columns);
     // The terminal's picture is unknown (just opened, resized, continued
     // after a stop): the next render repaints everything.
     void invalidate();
@@ -38,10 +39,21 @@ public:
     void setDialect(TerminalDialect dialect);
     TerminalDialect dialect() const { return dialect_; }
 
+    // Whether the terminal fills what ECH and EL erase with the current
+    // background (true unless set). Without that (GNU screen, unless told
+    // "defbce on") blanks in the screen area are written as spaces, which
+    // always take the current background; outside it, ED in the terminal's
+    // default colours is what is wanted anyway.
+    void setEraseFillsBackground(bool fills) { eraseFillsBackground_ = fills; }
+    bool eraseFillsBackground() const { return eraseFillsBackground_; }
+
     // The bytes that give the terminal its own cursor shape back, in the
-    // dialect, for the back end to send when it closes; render may have
-    // changed the shape.
+    // dialect, for the back end to send when it closes: empty unless render
+    // has sent a shape since the last cursorShapeGivenBack(), so that a
+    // user's own shape is never replaced by the terminal's default.
     std::string_view cursorShapeReset() const;
+    // The terminal has its own shape again (the reset was sent).
+    void cursorShapeGivenBack() { shapeChanged_ = false; }
 
 private:
     // What one cell of the terminal shows. Blank cells are stored as a space
@@ -96,6 +108,7 @@ private:
     int terminalRows_ = 25;
     int terminalColumns_ = 80;
     bool valid_ = false;
+    bool eraseFillsBackground_ = true;
 
     // The front: what the screen area of the terminal shows.
     int frontRows_ = 0;
@@ -119,6 +132,8 @@ private:
     // What was last sent for the cursor; empty where the terminal's state is unknown.
     std::optional<bool> cursorShown_;
     std::optional<CursorShape> cursorShapeSent_;
+    // A shape was sent since the terminal last had its own.
+    bool shapeChanged_ = false;
 };
 
 }  // namespace clc

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 
 namespace clc {
@@ -27,33 +28,63 @@ std::atomic<bool> resizeRaised{false};
 
 constexpr std::size_t emergencyCapacity = 256;
 std::atomic<bool> emergencyArmed{false};
-int emergencyFd = -1;
+int emergencyOutputFd = -1;
 std::array<char, emergencyCapacity> emergencyBytes{};
 std::size_t emergencyLength = 0;
+int emergencyModeFd = -1;
 termios emergencyMode{};
 bool emergencyHasMode = false;
 
 // The watch that owns the handlers; see the class comment.
 const SignalWatch* owner = nullptr;
 
-// Asked for by the program's flow; the first four end the program, the
-// crash signals come after.
-constexpr std::array<int, 12> watchedSignals = {
-    SIGTERM,  SIGHUP,  SIGINT, SIGQUIT, SIGTSTP, SIGCONT,
-    SIGWINCH, SIGSEGV, SIGBUS, SIGFPE,  SIGILL,  SIGABRT,
+// What the program does with each signal it watches.
+enum class Role : std::uint8_t {
+    Ends,     // flagged; the flow gives the terminal back and ends
+    Stops,    // flagged; the flow gives the terminal back and stops
+    Resumes,  // flagged; the flow takes the terminal again
+    Resizes,  // flagged; the flow looks at the window size
+    Ignored,  // SIG_IGN while started
+    Crash,    // the emergency handler, then the default action
 };
 
-bool isCrash(int signal) {
-    return signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL ||
-           signal == SIGABRT;
-}
+struct Watched {
+    int signal;
+    Role role;
+};
+
+// To watch another signal, add its row and raise watchedCount.
+constexpr std::array<Watched, 16> watchedSignals = {{
+    {SIGTERM, Role::Ends},
+    {SIGHUP, Role::Ends},
+    {SIGINT, Role::Ends},
+    {SIGQUIT, Role::Ends},
+    // Their default action would end the program without giving the
+    // terminal back.
+    {SIGUSR1, Role::Ends},
+    {SIGUSR2, Role::Ends},
+    {SIGALRM, Role::Ends},
+    {SIGTSTP, Role::Stops},
+    {SIGCONT, Role::Resumes},
+    {SIGWINCH, Role::Resizes},
+    // A reader of the output that goes away is seen as EPIPE, in the flow.
+    {SIGPIPE, Role::Ignored},
+    {SIGSEGV, Role::Crash},
+    {SIGBUS, Role::Crash},
+    {SIGFPE, Role::Crash},
+    {SIGILL, Role::Crash},
+    {SIGABRT, Role::Crash},
+}};
 
 // A signal that the user or the shell chose to ignore before the program
 // started (nohup, a background job) stays ignored.
-bool respectsIgnore(int signal) {
-    return signal == SIGTERM || signal == SIGHUP || signal == SIGINT || signal == SIGQUIT ||
-           signal == SIGTSTP;
+bool respectsIgnore(Role role) {
+    return role == Role::Ends || role == Role::Stops;
 }
+
+// Room for the crash handler's few calls, with plenty to spare for a
+// sanitizer's instrumentation.
+constexpr std::size_t minimumStackSize = 64 * 1024;
 
 void onFlagSignal(int signal) {
     const int savedErrno = errno;
@@ -85,7 +116,7 @@ void onCrashSignal(int signal) {
         std::size_t done = 0;
         while (done < emergencyLength) {
             const ssize_t n =
-                ::write(emergencyFd, emergencyBytes.data() + done, emergencyLength - done);
+                ::write(emergencyOutputFd, emergencyBytes.data() + done, emergencyLength - done);
             if (n > 0) {
                 done += static_cast<std::size_t>(n);
             } else if (n < 0 && errno == EINTR) {
@@ -94,7 +125,10 @@ void onCrashSignal(int signal) {
                 break;
             }
         }
-        if (emergencyHasMode) ::tcsetattr(emergencyFd, TCSANOW, &emergencyMode);
+        if (emergencyHasMode) {
+            while (::tcsetattr(emergencyModeFd, TCSANOW, &emergencyMode) != 0 && errno == EINTR) {
+            }
+        }
     }
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
@@ -102,6 +136,31 @@ void onCrashSignal(int signal) {
     ::sigaction(signal, &fallback, nullptr);
     // Installed with SA_NODEFER, so the default action happens right here.
     ::raise(signal);
+}
+
+struct sigaction actionFor(Role role) {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    switch (role) {
+        case Role::Ends:
+            // No SA_RESTART: see the class comment.
+            action.sa_handler = onFlagSignal;
+            break;
+        case Role::Stops:
+        case Role::Resumes:
+        case Role::Resizes:
+            action.sa_handler = onFlagSignal;
+            action.sa_flags = SA_RESTART;
+            break;
+        case Role::Ignored:
+            action.sa_handler = SIG_IGN;
+            break;
+        case Role::Crash:
+            action.sa_handler = onCrashSignal;
+            action.sa_flags = SA_NODEFER | SA_ONSTACK;
+            break;
+    }
+    return action;
 }
 
 }  // namespace
@@ -143,20 +202,14 @@ bool SignalWatch::start() {
     resizeRaised.store(false);
     wakeWriteFd.store(pipe_.writeEnd);
 
+    // The stack first, so that no crash handler is ever without it.
+    installStack();
     for (std::size_t i = 0; i < watchedSignals.size(); ++i) {
-        const int signal = watchedSignals[i];
+        const auto [signal, role] = watchedSignals[i];
         installed_[i] = false;
         if (::sigaction(signal, nullptr, &previous_[i]) != 0) continue;
-        if (respectsIgnore(signal) && previous_[i].sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
-        sigemptyset(&action.sa_mask);
-        if (isCrash(signal)) {
-            action.sa_handler = onCrashSignal;
-            action.sa_flags = SA_NODEFER;
-        } else {
-            action.sa_handler = onFlagSignal;
-            action.sa_flags = SA_RESTART;
-        }
+        if (respectsIgnore(role) && previous_[i].sa_handler == SIG_IGN) continue;
+        const struct sigaction action = actionFor(role);
         installed_[i] = ::sigaction(signal, &action, nullptr) == 0;
     }
     return true;
@@ -166,13 +219,37 @@ void SignalWatch::stop() {
     if (!started_) return;
     disarmEmergency();
     for (std::size_t i = 0; i < watchedSignals.size(); ++i) {
-        if (installed_[i]) ::sigaction(watchedSignals[i], &previous_[i], nullptr);
+        if (installed_[i]) ::sigaction(watchedSignals[i].signal, &previous_[i], nullptr);
         installed_[i] = false;
     }
+    restoreStack();
     wakeWriteFd.store(-1);
     pipe_.reset();
     owner = nullptr;
     started_ = false;
+}
+
+void SignalWatch::installStack() {
+    if (!stack_) {
+        stackSize_ = std::max(minimumStackSize, static_cast<std::size_t>(SIGSTKSZ));
+        stack_ = std::make_unique<std::byte[]>(stackSize_);
+    }
+    stack_t stack{};
+    stack.ss_sp = stack_.get();
+    stack.ss_size = stackSize_;
+    stack.ss_flags = 0;
+    // Without it the crash handler runs on the ordinary stack, as far as that goes.
+    stackInstalled_ = ::sigaltstack(&stack, &previousStack_) == 0;
+}
+
+void SignalWatch::restoreStack() {
+    if (!stackInstalled_) return;
+    stackInstalled_ = false;
+    if (::sigaltstack(&previousStack_, nullptr) == 0) return;
+    // The buffer must not stay in use once the watch may free it.
+    stack_t none{};
+    none.ss_flags = SS_DISABLE;
+    ::sigaltstack(&none, nullptr);
 }
 
 PendingSignals SignalWatch::take() {
@@ -183,7 +260,10 @@ PendingSignals SignalWatch::take() {
     // lost, only seen once more than needed.
     anyRaised.store(false);
     char sink[64];
-    while (::read(pipe_.readEnd, sink, sizeof sink) > 0) {
+    for (;;) {
+        const ssize_t n = ::read(pipe_.readEnd, sink, sizeof sink);
+        if (n > 0 || (n < 0 && errno == EINTR)) continue;
+        break;
     }
     pending.terminate = terminateSignal.exchange(0);
     pending.stop = stopRaised.exchange(false);
@@ -192,12 +272,14 @@ PendingSignals SignalWatch::take() {
     return pending;
 }
 
-void SignalWatch::armEmergency(int fd, std::string_view restore, const termios* mode) {
+void SignalWatch::armEmergency(int outputFd, std::string_view restore, int modeFd,
+                               const termios* mode) {
     if (!started_) return;
     emergencyArmed.store(false);
-    emergencyFd = fd;
+    emergencyOutputFd = outputFd;
     emergencyLength = std::min(restore.size(), emergencyCapacity);
     std::memcpy(emergencyBytes.data(), restore.data(), emergencyLength);
+    emergencyModeFd = modeFd;
     emergencyHasMode = mode != nullptr;
     if (mode != nullptr) emergencyMode = *mode;
     emergencyArmed.store(true);

@@ -2,21 +2,26 @@
 // program's flow reads at its own pace. The handlers only set a flag and
 // write a byte to a self-pipe, so that a blocked poll() wakes up; the real
 // work happens in the flow. The one exception is a crash, which has no flow
-// left to come back to: its handler writes a byte string prepared in advance
-// and restores the terminal's mode before the default action runs.
+// left to come back to: its handler, on a stack of its own so that a stack
+// overflow still reaches it, writes a byte string prepared in advance and
+// restores the terminal's mode before the default action runs.
 #pragma once
 
 #include <signal.h>
 #include <termios.h>
 
 #include <array>
+#include <cstddef>
+#include <memory>
 #include <string_view>
 
 namespace clc {
 
 // What arrived since the last look.
 struct PendingSignals {
-    int terminate = 0;     // SIGTERM, SIGHUP, SIGINT or SIGQUIT: its number
+    // SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2 or SIGALRM: the
+    // number of the first to come.
+    int terminate = 0;
     bool stop = false;     // SIGTSTP
     bool resumed = false;  // SIGCONT
     bool resized = false;  // SIGWINCH
@@ -26,9 +31,17 @@ struct PendingSignals {
 };
 
 // Owns the process's handlers for the signals above and for the crash
-// signals while it is started. Signal handlers get no context, so the state
-// they touch is process-wide; therefore only one watch can be started at a
-// time, and a second start() is refused instead of stealing the handlers.
+// signals while it is started, ignores SIGPIPE meanwhile (a write to a
+// closed pipe then fails with EPIPE instead of ending the program), and
+// gives the crash handler an alternate signal stack. Signal handlers get no
+// context, so the state they touch is process-wide; therefore only one
+// watch can be started at a time, and a second start() is refused instead
+// of stealing the handlers.
+//
+// The handlers of the terminating signals are installed without SA_RESTART:
+// a write() blocked on a terminal that does not drain then returns (EINTR,
+// or the count written so far), and the flow can act on the signal. The
+// others restart what they interrupt.
 class SignalWatch {
 public:
     SignalWatch() = default;
@@ -36,11 +49,12 @@ public:
     SignalWatch(const SignalWatch&) = delete;
     SignalWatch& operator=(const SignalWatch&) = delete;
 
-    // Makes the self-pipe and installs the handlers. False, with nothing
-    // installed, if another watch is started or no pipe can be made.
+    // Makes the self-pipe and installs the handlers and the alternate stack.
+    // False, with nothing installed, if another watch is started or no pipe
+    // can be made.
     bool start();
-    // Puts every previous disposition back and closes the self-pipe.
-    // Does nothing if not started.
+    // Puts every previous disposition and the previous alternate stack back
+    // and closes the self-pipe. Does nothing if not started.
     void stop();
     bool started() const { return started_; }
 
@@ -51,10 +65,11 @@ public:
     PendingSignals take();
 
     // What a crash signal does before the default action: writes `restore`
-    // to `fd` and, if `mode` is given, applies it to `fd` with tcsetattr.
-    // The bytes are copied (up to a fixed limit) so the handler needs no
-    // allocation.
-    void armEmergency(int fd, std::string_view restore, const termios* mode);
+    // to `outputFd` and, if `mode` is given, applies it to `modeFd` with
+    // tcsetattr (the mode belongs to the descriptor it was read from, which
+    // is not the output when that is redirected). The bytes are copied (up
+    // to a fixed limit) so the handler needs no allocation.
+    void armEmergency(int outputFd, std::string_view restore, int modeFd, const termios* mode);
     void disarmEmergency();
 
 private:
@@ -70,10 +85,19 @@ private:
         void reset();
     };
 
-    static constexpr std::size_t watchedCount = 12;
+    void installStack();
+    void restoreStack();
+
+    static constexpr std::size_t watchedCount = 16;
     SelfPipe pipe_;
     std::array<struct sigaction, watchedCount> previous_{};
     std::array<bool, watchedCount> installed_{};
+    // The crash handler's stack, kept for the watch's lifetime: it must
+    // outlive its installation.
+    std::unique_ptr<std::byte[]> stack_;
+    std::size_t stackSize_ = 0;
+    stack_t previousStack_{};
+    bool stackInstalled_ = false;
     bool started_ = false;
 };
 

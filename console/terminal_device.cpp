@@ -22,10 +22,11 @@ using Clock = std::chrono::steady_clock;
 constexpr int minimumColumns = TextScreen::columns;
 constexpr int minimumRows = 25;
 
-// How long a window is given to grow after the request, and how often its
-// size is looked at meanwhile (a pseudo-terminal that is not the program's
-// controlling terminal sends no SIGWINCH).
-constexpr std::chrono::milliseconds growWait{300};
+// How long a window is given to grow after the request (a slow link needs
+// some of it), and how often its size is looked at meanwhile (a
+// pseudo-terminal that is not the program's controlling terminal sends no
+// SIGWINCH).
+constexpr std::chrono::milliseconds growWait{1000};
 constexpr int growPollMs = 20;
 
 // Reads per takeKeys: a flood of input is taken in over several check
@@ -41,13 +42,15 @@ constexpr std::string_view enterDisplayBytes = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b
 
 // Giving the display back, in this order:
 //   CSI 0 m       SGR 0, ECMA-48 default rendition
-//   the dialect's default cursor shape: CSI 0 SP q (DECSCUSR 0) for xterm,
-//                 CSI ? 0 c (the cursor size) for the Linux console
+//   the dialect's default cursor shape, only if a shape was ever sent:
+//                 CSI 0 SP q (DECSCUSR 0) for xterm, CSI ? 0 c (the cursor
+//                 size) for the Linux console
 //   CSI 2 J       ED 2, ECMA-48 erase the display
 //   CSI 1 ; 1 H   CUP, ECMA-48 cursor to the top-left
 //   CSI ? 25 h    DECSET 25, DECTCEM cursor shown
 //   CSI ? 7 h     DECSET 7, DECAWM autowrap on
 //   CSI ? 1049 l  DECRST 1049, the user's own screen back
+//   CSI 8 ; r ; c t  the window's own size back, if it was asked to grow
 // A terminal without an alternate screen is left blank with the cursor at
 // the top-left.
 constexpr std::string_view leaveRenditionBytes = "\x1b[0m";
@@ -60,6 +63,16 @@ constexpr char bellByte = '\a';
 // area. Terminals that do not support it ignore it.
 std::string sizeRequest(int rows, int columns) {
     return "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t";
+}
+
+// tcsetattr, again when a signal cuts it short. TCSANOW: the output flags
+// are never changed, so nothing needs draining, and waiting for a terminal
+// that does not drain would never end.
+bool setMode(int fd, const termios& mode) {
+    for (;;) {
+        if (::tcsetattr(fd, TCSANOW, &mode) == 0) return true;
+        if (errno != EINTR) return false;
+    }
 }
 
 int millisecondsUntil(Clock::time_point deadline) {
@@ -87,13 +100,16 @@ TerminalDevice::~TerminalDevice() {
 bool TerminalDevice::open() {
     if (displayEntered_) return sizeProblem_.empty();
 
-    // TERM is how a terminal tells its dialect; nothing else of the
-    // environment is read.
+    // TERM is how a terminal tells its dialect and how it erases; nothing
+    // else of the environment is read.
     if (dialect_) {
         renderer_.setDialect(*dialect_);
+        renderer_.setEraseFillsBackground(true);
     } else {
         const char* term = std::getenv("TERM");
-        renderer_.setDialect(dialectFor(term != nullptr ? term : ""));
+        const std::string_view name = term != nullptr ? term : "";
+        renderer_.setDialect(dialectFor(name));
+        renderer_.setEraseFillsBackground(eraseFillsBackground(name));
     }
 
     // Input that is not a terminal (redirected) has no mode to change; it is
@@ -109,6 +125,7 @@ bool TerminalDevice::open() {
     sizeProblem_.clear();
     inputEnded_ = false;
     readingTypeAhead_ = true;
+    pending_ = {};
 
     // Without the handlers (another device owns them) the program still
     // runs; signals then take their default actions.
@@ -124,6 +141,10 @@ bool TerminalDevice::open() {
 TerminalDialect TerminalDevice::dialectFor(std::string_view term) {
     const bool linuxConsole = term == "linux" || term.starts_with("linux-");
     return linuxConsole ? TerminalDialect::LinuxConsole : TerminalDialect::Xterm;
+}
+
+bool TerminalDevice::eraseFillsBackground(std::string_view term) {
+    return !term.starts_with("screen");
 }
 
 void TerminalDevice::close() {
@@ -155,11 +176,12 @@ void TerminalDevice::enterRawMode() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     // TCSANOW, not TCSAFLUSH: keys typed before the program started stay.
-    if (::tcsetattr(inputFd_, TCSANOW, &raw) == 0) rawMode_ = raw;
+    if (setMode(inputFd_, raw)) rawMode_ = raw;
 }
 
 void TerminalDevice::enterDisplay() {
-    writeAll(enterDisplayBytes, true);
+    displayShown_ = true;
+    writeAll(enterDisplayBytes, Output::Setup);
     renderer_.invalidate();
 }
 
@@ -171,16 +193,26 @@ std::string TerminalDevice::restoreBytes() const {
     return bytes;
 }
 
-// The crash handler's copy of what giveBack() does.
+// The crash handler's copy of what giveBack() does, armed again whenever
+// that changes: the bytes to the output, the mode to the input, where it was
+// read (with the output redirected to a file the two differ).
 void TerminalDevice::armEmergency() {
-    signals_.armEmergency(outputFd_, restoreBytes(), savedMode_ ? &*savedMode_ : nullptr);
+    signals_.armEmergency(outputFd_, restoreBytes(), inputFd_, savedMode_ ? &*savedMode_ : nullptr);
 }
 
 // Leaves the display and the raw mode; the saved state stays for a resume.
+// The display is left once; the mode, which cannot get stuck, every time.
 void TerminalDevice::giveBack() {
     output_.clear();
-    writeAll(restoreBytes(), true);
-    if (savedMode_) ::tcsetattr(inputFd_, TCSADRAIN, &*savedMode_);
+    if (displayShown_) {
+        displayShown_ = false;
+        // What arrived before is what this answers: only a signal that comes
+        // while the bytes wait on the terminal gives them up.
+        collectSignals();
+        writeAll(restoreBytes(), Output::GiveBack);
+        renderer_.cursorShapeGivenBack();
+    }
+    if (savedMode_) setMode(inputFd_, *savedMode_);
 }
 
 // ---------------------------------------------------------------------------
@@ -189,9 +221,11 @@ void TerminalDevice::giveBack() {
 std::optional<TerminalDevice::WindowSize> TerminalDevice::readSize() const {
     for (const int fd : {outputFd_, inputFd_}) {
         winsize ws{};
-        if (::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-            return WindowSize{ws.ws_row, ws.ws_col};
-        }
+        int result = 0;
+        do {
+            result = ::ioctl(fd, TIOCGWINSZ, &ws);
+        } while (result != 0 && errno == EINTR);
+        if (result == 0 && ws.ws_row > 0 && ws.ws_col > 0) return WindowSize{ws.ws_row, ws.ws_col};
     }
     return std::nullopt;
 }
@@ -202,15 +236,13 @@ bool TerminalDevice::fits(const std::optional<WindowSize>& size, int rows) const
     return !size || (size->columns >= minimumColumns && size->rows >= rows);
 }
 
-// Tells the renderer the size it draws into; it repaints everything next.
-void TerminalDevice::takeSize() {
+// Tells the renderer the size it draws into; true if that changed, and the
+// renderer then repaints everything next. An unchanged size keeps the
+// picture: a window dragged about sends many SIGWINCHs.
+bool TerminalDevice::takeSize() {
     size_ = readSize();
-    if (size_) {
-        renderer_.setTerminalSize(size_->rows, size_->columns);
-    } else {
-        renderer_.setTerminalSize(neededRows_, minimumColumns);
-    }
-    renderer_.invalidate();
+    const WindowSize drawn = size_.value_or(WindowSize{neededRows_, minimumColumns});
+    return renderer_.setTerminalSize(drawn.rows, drawn.columns);
 }
 
 bool TerminalDevice::ensureSize(int rows) {
@@ -224,12 +256,13 @@ bool TerminalDevice::ensureSize(int rows) {
     // Only the dimensions that are too small grow.
     const WindowSize before = *size_;
     writeAll(sizeRequest(std::max(before.rows, rows), std::max(before.columns, minimumColumns)),
-             true);
+             Output::Setup);
     enlarged_ = true;
     armEmergency();
 
+    // A terminating signal cuts the wait short: the program ends at once.
     const auto deadline = Clock::now() + growWait;
-    while (!fits(size_, rows) && Clock::now() < deadline) {
+    while (!fits(size_, rows) && Clock::now() < deadline && pending_.terminate == 0) {
         waitOnWakeFd(std::min(growPollMs, millisecondsUntil(deadline)));
         size_ = readSize();
     }
@@ -257,8 +290,9 @@ void TerminalDevice::collectSignals() {
 
 // Runs wherever the flow may meet a signal: at every take of keys, wait,
 // pause and present. With nothing pending it costs one atomic load.
-void TerminalDevice::answerSignals() {
+bool TerminalDevice::answerSignals() {
     collectSignals();
+    bool presentAgain = false;
     while (pending_.any()) {
         if (pending_.terminate != 0) endForSignal(pending_.terminate);
         if (pending_.stop) {
@@ -267,18 +301,21 @@ void TerminalDevice::answerSignals() {
             // The SIGCONT that woke the program is answered by the resume.
             collectSignals();
             pending_.resumed = false;
+            presentAgain = true;
             continue;
         }
         if (pending_.resumed) {
             pending_.resumed = false;
             resume();
+            presentAgain = true;
         }
         if (pending_.resized) {
             pending_.resized = false;
-            sizeChanged_ = true;
+            if (takeSize()) presentAgain = true;
         }
         collectSignals();
     }
+    return presentAgain;
 }
 
 // SIGTSTP from outside (Ctrl+Z is a character here): the terminal is given
@@ -289,16 +326,23 @@ void TerminalDevice::suspend() {
         return;
     }
     giveBack();
+    // A terminating signal that came meanwhile ends the program instead.
+    if (pending_.terminate != 0) return;
     ::raise(SIGSTOP);
     resume();
 }
 
 // After a stop the shell may have changed the terminal's mode and screen:
 // raw mode and the display are entered again and everything is repainted.
+// Not when the program is about to end for a signal that came meanwhile.
 void TerminalDevice::resume() {
     if (!displayEntered_) return;
-    if (savedMode_) ::tcsetattr(inputFd_, TCSANOW, rawMode_ ? &*rawMode_ : &*savedMode_);
+    collectSignals();
+    if (pending_.terminate != 0) return;
+    if (savedMode_) setMode(inputFd_, rawMode_ ? *rawMode_ : *savedMode_);
     enterDisplay();
+    // The stop gave the cursor shape back: no reset until one is sent again.
+    armEmergency();
     // suspend() asked the window back to its own size, so it is asked to grow
     // again. If it stays small the program goes on, clipped: a failure here
     // is no failure of open() or makeRoom().
@@ -333,11 +377,10 @@ void TerminalDevice::waitOnWakeFd(int timeoutMs) {
 
 void TerminalDevice::present(const TextScreen& screen) {
     answerSignals();
-    if (sizeChanged_) {
-        sizeChanged_ = false;
-        takeSize();
-    }
+    const bool ownShape = renderer_.cursorShapeReset().empty();
     renderer_.render(screen, output_);
+    // From the first shape sent on, a crash gives the terminal its own back.
+    if (ownShape && !renderer_.cursorShapeReset().empty()) armEmergency();
     flush();
 }
 
@@ -347,20 +390,27 @@ void TerminalDevice::bell() {
 
 void TerminalDevice::flush() {
     if (output_.empty()) return;
-    const WriteResult result = writeAll(output_, false);
+    const WriteResult result = writeAll(output_, Output::Frame);
     output_.clear();
     if (result == WriteResult::Failed) endForLostTerminal();
     if (result == WriteResult::Interrupted) answerSignals();
 }
 
-// One write loop for everything sent. A quiet write (entering, leaving,
-// window requests) ignores errors and waits at most briefly for a full
-// terminal; otherwise an error means the terminal is gone, and a wait for
-// room is cut short by a signal that ends the program.
-TerminalDevice::WriteResult TerminalDevice::writeAll(std::string_view bytes, bool quiet) {
+// One write loop for everything sent. A frame's error means the terminal is
+// gone; the other writes ignore errors, and wait at most briefly for a full
+// non-blocking output. A write blocked on a terminal that does not drain
+// returns when a terminating signal arrives (its handler has no
+// SA_RESTART), and so does a wait for room.
+TerminalDevice::WriteResult TerminalDevice::writeAll(std::string_view bytes, Output kind) {
+    const bool quiet = kind != Output::Frame;
     while (!bytes.empty()) {
+        // Looked at before every write, not only after an interrupted one:
+        // a signal that came just before would find nothing to interrupt.
+        if (givesUp(kind)) return WriteResult::Interrupted;
         const ssize_t n = ::write(outputFd_, bytes.data(), bytes.size());
         if (n > 0) {
+            // A short count is a write cut short by a signal, or a full
+            // non-blocking output.
             bytes.remove_prefix(static_cast<std::size_t>(n));
             continue;
         }
@@ -371,16 +421,23 @@ TerminalDevice::WriteResult TerminalDevice::writeAll(std::string_view bytes, boo
             const int ready = ::poll(fds.data(), count, quiet ? 100 : -1);
             if (ready < 0 && errno != EINTR) return WriteResult::Failed;
             if (ready == 0) return WriteResult::Failed;
-            if (count == 2 && (fds[1].revents & POLLIN) != 0) {
-                collectSignals();
-                if (!quiet && pending_.terminate != 0) return WriteResult::Interrupted;
+            if (ready > 0 && (fds[0].revents & (POLLERR | POLLNVAL)) != 0) {
+                return WriteResult::Failed;
             }
-            if ((fds[0].revents & (POLLERR | POLLNVAL)) != 0) return WriteResult::Failed;
-            continue;
+            continue;  // room, or a signal: looked at above
         }
+        // EPIPE among them: SIGPIPE is ignored while the device is open.
         return WriteResult::Failed;
     }
     return WriteResult::Done;
+}
+
+// Whether the rest of a write is given up for a terminating signal; see
+// Output. With nothing arrived it costs one atomic load.
+bool TerminalDevice::givesUp(Output kind) {
+    const PendingSignals arrived = signals_.take();
+    pending_.merge(arrived);
+    return kind == Output::GiveBack ? arrived.terminate != 0 : pending_.terminate != 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -427,7 +484,9 @@ void TerminalDevice::takeKeys(std::vector<KeyPress>& into) {
 }
 
 void TerminalDevice::waitForInput() {
-    answerSignals();
+    // Whatever this changed must be shown before the wait, which may be long:
+    // the console presents on its way back.
+    if (answerSignals()) return;
     flush();
     if (inputEnded_) return;  // the next takeKeys ends the program
 

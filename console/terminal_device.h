@@ -21,18 +21,26 @@
 namespace clc {
 
 // Signals are answered in the flow, at the next takeKeys, waitForInput,
-// pause or present: SIGTERM, SIGHUP, SIGINT and SIGQUIT give the terminal
-// back and end the program with 128 plus the signal's number; SIGTSTP gives
-// it back until the program is continued; SIGWINCH and SIGCONT repaint. A
-// terminal that can no longer be written to ends the program as a hang-up
-// does. A window whose size cannot be read is taken to be large enough.
+// pause or present. SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2 and
+// SIGALRM give the terminal back and end the program with 128 plus the
+// signal's number, also while a write waits on a terminal that does not
+// drain (Scroll Lock, a frozen window, a stalled link): the write is given
+// up, the terminal is given back as far as it takes it, and a second such
+// signal gives up on that too. SIGTSTP gives the terminal back until the
+// program is continued; SIGCONT repaints, and so does SIGWINCH when the
+// size really changed. SIGPIPE is ignored while open: a terminal that can
+// no longer be written to (a pipe whose reader went away among them) ends
+// the program as a hang-up does. A window whose size cannot be read is
+// taken to be large enough.
 class TerminalDevice final : public ConsoleDevice {
 public:
     // The descriptors stay the caller's (the program passes 0 and 1); tests
     // pass the two sides of their own pseudo-terminal. The terminal's
-    // dialect is taken from TERM at every open().
+    // dialect, and whether it erases in the current background, are taken
+    // from TERM at every open().
     TerminalDevice(int inputFd, int outputFd);
-    // Speaks `dialect` whatever TERM says.
+    // Speaks `dialect` to a terminal that erases in the current background,
+    // whatever TERM says.
     TerminalDevice(int inputFd, int outputFd, TerminalDialect dialect);
     ~TerminalDevice() override;
     TerminalDevice(const TerminalDevice&) = delete;
@@ -63,6 +71,10 @@ public:
     // The dialect of a terminal whose TERM is `term`: the Linux console's
     // for "linux" and its variants ("linux-..."), xterm's for all others.
     static TerminalDialect dialectFor(std::string_view term);
+    // Whether a terminal whose TERM is `term` fills what it erases with the
+    // current background: all but GNU screen's ("screen" and every name
+    // that starts with it, which tmux uses too; spaces suit tmux as well).
+    static bool eraseFillsBackground(std::string_view term);
 
 private:
     struct WindowSize {
@@ -70,6 +82,13 @@ private:
         int columns = 0;
     };
     enum class WriteResult { Done, Failed, Interrupted };
+    // What a write carries, which decides how it fails and when it is given
+    // up: a frame (a failure loses the terminal; given up for any
+    // terminating signal pending), a setup (entering, window requests:
+    // failures ignored; given up likewise), or the give-back (failures
+    // ignored; given up only for a terminating signal that arrives while it
+    // is being written, so a terminal that drains late still gets it).
+    enum class Output { Frame, Setup, GiveBack };
 
     // Display and mode changes, each with its undo.
     void enterRawMode();
@@ -82,10 +101,11 @@ private:
     std::optional<WindowSize> readSize() const;
     bool fits(const std::optional<WindowSize>& size, int rows) const;
     bool ensureSize(int rows);
-    void takeSize();
+    bool takeSize();
 
-    // Signals and input end, answered in the flow.
-    void answerSignals();
+    // Signals and input end, answered in the flow. answerSignals() is true
+    // if what it did must be presented again (a resume, a new size).
+    bool answerSignals();
     void suspend();
     void resume();
     [[noreturn]] void endForSignal(int signal);
@@ -95,7 +115,8 @@ private:
 
     // Output.
     void flush();
-    WriteResult writeAll(std::string_view bytes, bool quiet);
+    WriteResult writeAll(std::string_view bytes, Output kind);
+    bool givesUp(Output kind);
 
     int inputFd_;
     int outputFd_;
@@ -110,11 +131,13 @@ private:
     std::optional<WindowSize> savedSize_;
     std::optional<termios> rawMode_;
     bool displayEntered_ = false;
+    // The terminal was sent the display and not yet the bytes that leave it
+    // (giveBack() sends them once, even across a stop).
+    bool displayShown_ = false;
     // A window-size request was sent, so close() asks for savedSize_ again.
     bool enlarged_ = false;
     int neededRows_ = 25;
     std::optional<WindowSize> size_;
-    bool sizeChanged_ = false;
 
     std::string output_;  // bells and frames not yet written
     bool inputEnded_ = false;

@@ -289,12 +289,26 @@ std::vector<int> numbersOf(const std::string& parameters) {
     return ::testing::AssertionSuccess();
 }
 
+// ECH or EL among the bytes: what a terminal that erases in its own default
+// colours (GNU screen) must not be sent.
+::testing::AssertionResult hasNoErase(std::string_view bytes) {
+    for (const ControlSequence& sequence : controlSequences(bytes)) {
+        if (sequence.intermediates.empty() && (sequence.final == 'X' || sequence.final == 'K')) {
+            return ::testing::AssertionFailure()
+                   << "erase sent: CSI " << sequence.parameters << sequence.final;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // A renderer wired to an emulated terminal of its size and dialect.
 struct Rig {
-    Rig(int rows, int columns, TerminalDialect dialect = TerminalDialect::Xterm)
+    Rig(int rows, int columns, TerminalDialect dialect = TerminalDialect::Xterm,
+        bool eraseFills = true)
         : terminal(rows, columns, dialect) {
         renderer.setTerminalSize(rows, columns);
         renderer.setDialect(dialect);
+        renderer.setEraseFillsBackground(eraseFills);
         renderer.invalidate();
     }
     std::string render(const TextScreen& screen) {
@@ -419,6 +433,44 @@ TEST(ScreenRendererPaint, ResizedTerminalIsRepaintedAtItsNewSize) {
     rig.renderer.render(screen, bytes);
     wider.feed(bytes);
     EXPECT_TRUE(showsScreen(wider, screen));
+}
+
+// Blank runs of every kind: the end of a line (EL), a stretch in the middle
+// (ECH), single cells, a whole cleared screen. Without an erase that fills
+// with the background they are spaces, and the picture is the same.
+TEST(ScreenRendererErase, BlanksAreSpacesWhereErasingMissesTheBackground) {
+    const auto blankSome = [](TextScreen& screen) {
+        screen.moveCursor(3, 1);
+        screen.write(std::string(80, ' '));
+        for (int line = 0; line < 16; line += 3) {
+            screen.moveCursor(5 + line, 15);
+            screen.write(std::string(static_cast<std::size_t>(10 + line * 4), ' '));
+            screen.moveCursor(5 + line, 1);
+            screen.write(" ");
+        }
+    };
+    for (const bool fills : {true, false}) {
+        SCOPED_TRACE(fills ? "erase fills" : "spaces only");
+        TextScreen screen;
+        drawPage(screen);
+        Rig rig(25, 80, TerminalDialect::Xterm, fills);
+        std::string bytes = rig.render(screen);
+        blankSome(screen);
+        const std::string blanking = rig.render(screen);
+        EXPECT_TRUE(showsScreen(rig.terminal, screen));
+        screen.clear();
+        const std::string clearing = rig.render(screen);
+        EXPECT_TRUE(showsScreen(rig.terminal, screen));
+        bytes += blanking + clearing;
+        if (fills) {
+            // The rest of this test is only worth something if erasing is
+            // what these changes would otherwise get.
+            EXPECT_FALSE(hasNoErase(blanking));
+            EXPECT_FALSE(hasNoErase(clearing));
+        } else {
+            EXPECT_TRUE(hasNoErase(bytes));
+        }
+    }
 }
 
 // A screen whose only changes keep every cell as it was sends nothing.
@@ -676,6 +728,37 @@ TEST(ScreenRendererDialect, CursorShapesInEachDialect) {
     }
 }
 
+// The terminal's own shape (a user's bar, say) is only reset once the
+// program has replaced it.
+TEST(ScreenRendererCursor, ResetOnlyOnceAShapeWasSent) {
+    for (const TerminalDialect dialect : dialects) {
+        SCOPED_TRACE(nameOf(dialect));
+        TextScreen screen;
+        drawPage(screen);
+        Rig rig(25, 80, dialect);
+        rig.render(screen);
+        EXPECT_EQ(rig.renderer.cursorShapeReset(), "") << "the cursor was never shown";
+
+        screen.placeCursor(24, 10);
+        screen.setCursorShape(CursorShape::LowerHalf);
+        rig.render(screen);
+        EXPECT_NE(rig.renderer.cursorShapeReset(), "");
+        screen.setCursorShape(CursorShape::Hidden);
+        rig.render(screen);
+        EXPECT_NE(rig.renderer.cursorShapeReset(), "") << "hiding keeps the shape";
+
+        // Given back (the program stopped), then a picture without a cursor.
+        rig.renderer.cursorShapeGivenBack();
+        EXPECT_EQ(rig.renderer.cursorShapeReset(), "");
+        rig.renderer.invalidate();
+        rig.render(screen);
+        EXPECT_EQ(rig.renderer.cursorShapeReset(), "");
+        screen.setCursorShape(CursorShape::Block);
+        rig.render(screen);
+        EXPECT_NE(rig.renderer.cursorShapeReset(), "") << "sent again after the stop";
+    }
+}
+
 // A renderer told its terminal's dialect after it has drawn paints the whole
 // picture again in the new one.
 TEST(ScreenRendererDialect, ChangedDialectRepaintsInTheNewOne) {
@@ -702,11 +785,13 @@ struct TerminalSize {
     int rows;
     int columns;
     TerminalDialect dialect = TerminalDialect::Xterm;
+    bool eraseFills = true;
 };
 
 std::string nameOf(const TerminalSize& size) {
     return std::to_string(size.rows) + "x" + std::to_string(size.columns) +
-           (size.dialect == TerminalDialect::LinuxConsole ? "LinuxConsole" : "");
+           (size.dialect == TerminalDialect::LinuxConsole ? "LinuxConsole" : "") +
+           (size.eraseFills ? "" : "SpacesOnly");
 }
 
 void PrintTo(const TerminalSize& size, std::ostream* out) {
@@ -736,7 +821,7 @@ TEST_P(ScreenRendererRandom, TerminalAlwaysShowsTheScreen) {
         return std::uniform_int_distribution<int>(low, highest)(random);
     };
     TextScreen screen;
-    Rig rig(GetParam().rows, GetParam().columns, GetParam().dialect);
+    Rig rig(GetParam().rows, GetParam().columns, GetParam().dialect, GetParam().eraseFills);
     rig.render(screen);
     for (int step = 0; step < 400; ++step) {
         const int operation = pick(0, 99);
@@ -769,6 +854,9 @@ TEST_P(ScreenRendererRandom, TerminalAlwaysShowsTheScreen) {
         ASSERT_TRUE(showsCursor(rig.terminal, screen)) << "after step " << step;
         ASSERT_TRUE(hasNoStrayControls(bytes)) << "after step " << step;
         ASSERT_TRUE(speaksDialect(bytes, GetParam().dialect)) << "after step " << step;
+        if (!GetParam().eraseFills) {
+            ASSERT_TRUE(hasNoErase(bytes)) << "after step " << step;
+        }
     }
 }
 
@@ -776,7 +864,9 @@ INSTANTIATE_TEST_SUITE_P(TerminalSizes, ScreenRendererRandom,
                          ::testing::Values(TerminalSize{25, 80}, TerminalSize{43, 80},
                                            TerminalSize{50, 100}, TerminalSize{20, 60},
                                            TerminalSize{44, 81},
-                                           TerminalSize{25, 80, TerminalDialect::LinuxConsole}),
+                                           TerminalSize{25, 80, TerminalDialect::LinuxConsole},
+                                           TerminalSize{25, 80, TerminalDialect::Xterm, false},
+                                           TerminalSize{50, 100, TerminalDialect::Xterm, false}),
                          [](const ::testing::TestParamInfo<TerminalSize>& testInfo) {
                              return nameOf(testInfo.param);
                          });

@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,11 +19,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,6 +133,19 @@ public:
         return mode;
     }
 
+    // The window is resized as a user would (no SIGWINCH: this is nobody's
+    // controlling terminal).
+    void resize(Size size) {
+        winsize ws{};
+        ws.ws_row = static_cast<unsigned short>(size.rows);
+        ws.ws_col = static_cast<unsigned short>(size.columns);
+        ASSERT_EQ(::ioctl(master_->get(), TIOCSWINSZ, &ws), 0);
+    }
+
+    // The terminal stops taking output, as on Scroll Lock: a write blocks
+    // until it is released. output() needs it released.
+    void holdOutput(bool held) { ASSERT_EQ(::tcflow(slave(), held ? TCOOFF : TCOON), 0); }
+
     // The terminal goes away: its side of the pseudo-terminal is closed.
     void hangUp() {
         stopReading();
@@ -137,7 +155,13 @@ public:
 private:
     void run() {
         std::array<pollfd, 2> fds{{{master_->get(), POLLIN, 0}, {stopRead_->get(), POLLIN, 0}}};
-        while (::poll(fds.data(), fds.size(), -1) >= 0) {
+        for (;;) {
+            for (pollfd& fd : fds) fd.revents = 0;
+            // The signals the tests send may land on this thread.
+            if (::poll(fds.data(), fds.size(), -1) < 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
             if ((fds[0].revents & POLLIN) != 0 && !readSome()) return;
             if ((fds[1].revents & POLLIN) != 0) {
                 // What was written before the stop is still taken in.
@@ -241,6 +265,43 @@ std::vector<KeyPress> keysFrom(TerminalDevice& device, std::size_t count) {
 }
 
 constexpr Size standardSize{25, 80};
+
+// The raw wait status of a child, waited for within the patience; a child
+// that outlives it is killed.
+std::optional<int> waitForChild(pid_t child) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const pid_t done = ::waitpid(child, &status, WNOHANG);
+        if (done == child) return status;
+        if (done < 0) return std::nullopt;
+        std::this_thread::sleep_for(2ms);
+    }
+    ADD_FAILURE() << "the child never ended";
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return std::nullopt;
+}
+
+std::string describeStatus(std::optional<int> status) {
+    if (!status) return "not reaped";
+    if (WIFEXITED(*status)) return "exited with " + std::to_string(WEXITSTATUS(*status));
+    if (WIFSIGNALED(*status))
+        return std::string("killed by SIG") + ::sigabbrev_np(WTERMSIG(*status));
+    return "status " + std::to_string(*status);
+}
+
+// Everything a pipe holds until its last writer is gone.
+std::string drain(int readEnd) {
+    std::string all;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(readEnd, buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        all.append(buffer, static_cast<std::size_t>(n));
+    }
+    return all;
+}
 
 TEST(TerminalDeviceMode, KeysTypedBeforeOpenSurviveIt) {
     FakeTerminal terminal(standardSize, false);
@@ -379,6 +440,9 @@ TEST_P(TerminalDeviceDialect, CrashGivesTheTerminalBack) {
         ::setrlimit(RLIMIT_CORE, &noCore);
         TerminalDevice device(terminal.slave(), terminal.slave(), GetParam().dialect);
         device.open();
+        TextScreen screen;
+        screen.setCursorShape(CursorShape::Block);
+        device.present(screen);
         ::raise(SIGABRT);
         ::_exit(0);
     }
@@ -395,6 +459,97 @@ TEST_P(TerminalDeviceDialect, CrashGivesTheTerminalBack) {
 
 INSTANTIATE_TEST_SUITE_P(Dialects, TerminalDeviceDialect, ::testing::ValuesIn(dialectCases),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Kept from being optimised into a loop or warned about as endless.
+volatile bool keepRecursing = true;
+
+[[gnu::noinline]] int overflowStack(int depth) {
+    if (!keepRecursing) return depth;
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    return overflowStack(depth + 1) + frame[0];
+}
+
+struct CrashCase {
+    const char* name;
+    bool shapeSent;     // the cursor was shown in a shape of the program's
+    bool outputToPipe;  // `clc > file`: only the keyboard is the terminal
+    int signal;         // SIGABRT by abort, SIGSEGV by a stack overflow
+};
+
+const CrashCase crashCases[] = {
+    {"Abort", true, false, SIGABRT},
+    {"AbortBeforeAnyCursorShape", false, false, SIGABRT},
+    {"AbortWithTheOutputRedirected", true, true, SIGABRT},
+    {"StackOverflow", true, false, SIGSEGV},
+};
+
+void PrintTo(const CrashCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TerminalDeviceCrash : public ::testing::TestWithParam<CrashCase> {};
+
+TEST_P(TerminalDeviceCrash, GivesBackTheModeWhereItWasReadAndTheDisplayWhereItWent) {
+    const CrashCase& c = GetParam();
+    FakeTerminal terminal(standardSize, false);
+    const termios before = terminal.mode();
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    Fd readEnd(ends[0]);
+    Fd writeEnd(ends[1]);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        // A stack overflow is reached soon, whatever the shell allows.
+        rlimit stack{};
+        ::getrlimit(RLIMIT_STACK, &stack);
+        stack.rlim_cur = std::min<rlim_t>(stack.rlim_max, 4 << 20);
+        ::setrlimit(RLIMIT_STACK, &stack);
+        TerminalDevice device(terminal.slave(), c.outputToPipe ? writeEnd.get() : terminal.slave(),
+                              TerminalDialect::Xterm);
+        device.open();
+        if (c.shapeSent) {
+            TextScreen screen;
+            screen.setCursorShape(CursorShape::LowerHalf);
+            device.present(screen);
+        }
+        if (c.signal == SIGSEGV) ::_exit(overflowStack(0));
+        ::raise(c.signal);
+        ::_exit(0);
+    }
+    writeEnd.reset();
+    const std::optional<int> status = waitForChild(child);
+    EXPECT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal)
+        << describeStatus(status);
+    EXPECT_TRUE(sameMode(terminal.mode(), before));
+    const std::string output = c.outputToPipe ? drain(readEnd.get()) : terminal.output();
+    EXPECT_NE(output.find("\x1b[?1049l"), std::string::npos);
+    EXPECT_EQ(output.find("\x1b[0 q") != std::string::npos, c.shapeSent)
+        << "the terminal's own cursor shape is put back only if it was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Crashes, TerminalDeviceCrash, ::testing::ValuesIn(crashCases),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(TerminalDeviceCursor, OwnShapeOfTheTerminalIsLeftAloneIfNeverChanged) {
+    for (const TerminalDialect dialect : {TerminalDialect::Xterm, TerminalDialect::LinuxConsole}) {
+        SCOPED_TRACE(dialect == TerminalDialect::Xterm ? "Xterm" : "LinuxConsole");
+        FakeTerminal terminal(standardSize, false);
+        TerminalDevice device(terminal.slave(), terminal.slave(), dialect);
+        ASSERT_TRUE(device.open());
+        TextScreen screen;
+        screen.write("no cursor shown");
+        device.present(screen);
+        device.close();
+        const std::string all = terminal.output();
+        EXPECT_NE(all.find("\x1b[?1049l"), std::string::npos);
+        EXPECT_EQ(all.find("\x1b[0 q"), std::string::npos);
+        EXPECT_EQ(all.find("\x1b[?0c"), std::string::npos);
+    }
+}
 
 TEST(TerminalDeviceTerm, OnlyTheLinuxConsoleAndItsVariantsSpeakItsDialect) {
     const struct {
@@ -413,6 +568,79 @@ TEST(TerminalDeviceTerm, OnlyTheLinuxConsoleAndItsVariantsSpeakItsDialect) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TerminalDevice::dialectFor(c.term), c.dialect) << "TERM=" << c.term;
+    }
+}
+
+TEST(TerminalDeviceTerm, OnlyGnuScreenNamesEraseInTheirOwnColours) {
+    const struct {
+        const char* term;
+        bool fills;
+    } cases[] = {
+        {"screen", false},
+        {"screen-256color", false},
+        {"screen.xterm-256color", false},
+        {"screen.linux", false},
+        {"xterm-256color", true},
+        {"tmux-256color", true},
+        {"linux", true},
+        {"", true},
+        {"Screen", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TerminalDevice::eraseFillsBackground(c.term), c.fills) << "TERM=" << c.term;
+    }
+}
+
+// TERM for the length of a test.
+class TermVariable {
+public:
+    explicit TermVariable(const char* value) {
+        if (const char* old = std::getenv("TERM")) saved_ = old;
+        ::setenv("TERM", value, 1);
+    }
+    ~TermVariable() {
+        if (saved_) {
+            ::setenv("TERM", saved_->c_str(), 1);
+        } else {
+            ::unsetenv("TERM");
+        }
+    }
+    TermVariable(const TermVariable&) = delete;
+    TermVariable& operator=(const TermVariable&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+// ECH or EL (CSI n X, CSI n K) anywhere in the bytes.
+bool erases(std::string_view bytes) {
+    for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
+         at = bytes.find("\x1b[", at + 1)) {
+        std::size_t end = at + 2;
+        while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') ++end;
+        if (end < bytes.size() && (bytes[end] == 'X' || bytes[end] == 'K')) return true;
+    }
+    return false;
+}
+
+TEST(TerminalDeviceTerm, GnuScreenGetsSpacesForBlanks) {
+    for (const auto& [term, fills] : {std::pair{"xterm-256color", true}, {"screen.xterm", false}}) {
+        SCOPED_TRACE(term);
+        TermVariable variable(term);
+        FakeTerminal terminal(standardSize, false);
+        TerminalDevice device(terminal.slave(), terminal.slave());
+        ASSERT_TRUE(device.open());
+        TextScreen screen;
+        screen.write("Hello");
+        device.present(screen);
+        terminal.output();
+        screen.clear();
+        device.present(screen);
+        const std::string blanking = terminal.output();
+        EXPECT_EQ(erases(blanking), fills) << blanking.substr(1);
+        if (!fills) {
+            EXPECT_NE(blanking.find("     "), std::string::npos);
+        }
     }
 }
 
@@ -435,12 +663,79 @@ TEST(TerminalDeviceDisplay, PresentSendsOnlyChangesAndBells) {
     device.bell();
     device.pause(0ms);
     EXPECT_EQ(terminal.output(), "\a") << "a bell is heard before a pause";
-
-    // A resized window is repainted whole.
-    ASSERT_EQ(::raise(SIGWINCH), 0);
-    device.present(screen);
-    EXPECT_NE(terminal.output().find("Hello"), std::string::npos);
 }
+
+// What may have cost the terminal its picture, and whether it did.
+struct PictureEvent {
+    const char* name;
+    std::function<void(FakeTerminal&)> happen;
+    bool pictureLost;
+};
+
+const PictureEvent pictureEvents[] = {
+    {"ResizedWindow",
+     [](FakeTerminal& terminal) {
+         terminal.resize({30, 100});
+         ASSERT_EQ(::raise(SIGWINCH), 0);
+     },
+     true},
+    {"Continued", [](FakeTerminal&) { ASSERT_EQ(::raise(SIGCONT), 0); }, true},
+    // Dragging a window about sends many of these without a new size.
+    {"SignalledWithTheSameSize", [](FakeTerminal&) { ASSERT_EQ(::raise(SIGWINCH), 0); }, false},
+};
+
+void PrintTo(const PictureEvent& event, std::ostream* out) {
+    *out << event.name;
+}
+
+// A device that has just presented "Hello".
+struct PresentedScreen {
+    PresentedScreen() {
+        EXPECT_TRUE(device.open());
+        screen.write("Hello");
+        device.present(screen);
+        terminal.output();
+    }
+    FakeTerminal terminal{standardSize, false};
+    TerminalDevice device{terminal.slave(), terminal.slave()};
+    TextScreen screen;
+};
+
+class TerminalDevicePicture : public ::testing::TestWithParam<PictureEvent> {};
+
+TEST_P(TerminalDevicePicture, IsRepaintedWholeOnlyWhenItMayBeLost) {
+    PresentedScreen shown;
+    GetParam().happen(shown.terminal);
+    shown.device.present(shown.screen);
+    const std::string sent = shown.terminal.output();
+    if (GetParam().pictureLost) {
+        EXPECT_NE(sent.find("\x1b[2J"), std::string::npos);
+        EXPECT_NE(sent.find("Hello"), std::string::npos);
+    } else {
+        EXPECT_EQ(sent, "");
+    }
+}
+
+// The wait must not block while the terminal shows a picture the screen no
+// longer has: the console presents first.
+TEST(TerminalDeviceInput, WaitEndsAtOnceWhenThePictureWasLostSinceThePresent) {
+    for (const PictureEvent& event : pictureEvents) {
+        if (!event.pictureLost) continue;  // that wait waits for a key
+        SCOPED_TRACE(event.name);
+        PresentedScreen shown;
+        event.happen(shown.terminal);
+        {
+            Watchdog watchdog;
+            shown.device.waitForInput();
+            EXPECT_FALSE(watchdog.fired()) << "the wait blocked with a lost picture";
+        }
+        shown.device.present(shown.screen);
+        EXPECT_NE(shown.terminal.output().find("Hello"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, TerminalDevicePicture, ::testing::ValuesIn(pictureEvents),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct SizeCase {
     const char* name;
@@ -588,6 +883,36 @@ TEST(TerminalDeviceInput, RedirectedInputIsTheKeyboardUntilItEnds) {
     EXPECT_NE(terminal.output().find("\x1b[?1049l"), std::string::npos);
 }
 
+TEST(TerminalDeviceOutput, PipeWithoutAReaderEndsTheProgramAsAHangUp) {
+    FakeTerminal terminal(standardSize, false);
+    const termios before = terminal.mode();
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);  // `clc | something` whose reader has gone
+    Fd writeEnd(ends[1]);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int status = 0;
+        try {
+            TerminalDevice device(terminal.slave(), writeEnd.get());
+            device.open();
+            TextScreen screen;
+            screen.write("Hello");
+            device.present(screen);
+        } catch (const ProgramExit& exit) {
+            status = exit.status;
+        }
+        ::_exit(status);
+    }
+    writeEnd.reset();
+    const std::optional<int> status = waitForChild(child);
+    EXPECT_TRUE(status && WIFEXITED(*status) &&
+                WEXITSTATUS(*status) == TerminalDevice::inputEndedStatus)
+        << describeStatus(status);
+    EXPECT_TRUE(sameMode(terminal.mode(), before)) << "the keyboard was left raw";
+}
+
 struct sigaction currentAction(int signal) {
     struct sigaction action {};
     ::sigaction(signal, nullptr, &action);
@@ -614,6 +939,47 @@ TEST(TerminalDeviceSignals, TerminationClosesAndEndsWithItsStatus) {
     EXPECT_NE(terminal.output().find("\x1b[?1049l"), std::string::npos);
     EXPECT_EQ(currentAction(SIGTERM).sa_handler, SIG_DFL);
     EXPECT_EQ(currentAction(SIGWINCH).sa_handler, SIG_DFL);
+}
+
+bool sameStack(const stack_t& a, const stack_t& b) {
+    return a.ss_sp == b.ss_sp && a.ss_size == b.ss_size && a.ss_flags == b.ss_flags;
+}
+
+stack_t currentStack() {
+    stack_t stack{};
+    ::sigaltstack(nullptr, &stack);
+    return stack;
+}
+
+TEST(TerminalDeviceSignals, DispositionsAndTheCrashStackArePutBackAtClose) {
+    FakeTerminal terminal(standardSize, false);
+    // Compared with what was there, not with SIG_DFL: a sanitizer has its
+    // own crash handlers and stack.
+    const int caught[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,  SIGUSR1, SIGUSR2,
+                          SIGALRM, SIGTSTP, SIGCONT, SIGWINCH, SIGSEGV, SIGABRT};
+    std::vector<void (*)(int)> before;
+    for (const int signal : caught) before.push_back(currentAction(signal).sa_handler);
+    ASSERT_EQ(currentAction(SIGPIPE).sa_handler, SIG_DFL);
+    const stack_t stackBefore = currentStack();
+
+    TerminalDevice device(terminal.slave(), terminal.slave());
+    ASSERT_TRUE(device.open());
+    for (std::size_t i = 0; i < std::size(caught); ++i) {
+        const auto handler = currentAction(caught[i]).sa_handler;
+        EXPECT_TRUE(handler != before[i] && handler != SIG_DFL && handler != SIG_IGN)
+            << sigabbrev_np(caught[i]);
+    }
+    EXPECT_EQ(currentAction(SIGPIPE).sa_handler, SIG_IGN);
+    const stack_t stackWhileOpen = currentStack();
+    EXPECT_EQ(stackWhileOpen.ss_flags & SS_DISABLE, 0);
+    EXPECT_FALSE(sameStack(stackWhileOpen, stackBefore));
+
+    device.close();
+    for (std::size_t i = 0; i < std::size(caught); ++i) {
+        EXPECT_EQ(currentAction(caught[i]).sa_handler, before[i]) << sigabbrev_np(caught[i]);
+    }
+    EXPECT_EQ(currentAction(SIGPIPE).sa_handler, SIG_DFL);
+    EXPECT_TRUE(sameStack(currentStack(), stackBefore));
 }
 
 TEST(TerminalDeviceSignals, OnlyOneDeviceOwnsTheSignals) {
@@ -646,8 +1012,9 @@ bool isRaw(const termios& mode) {
     return (mode.c_lflag & (ICANON | ECHO | ISIG)) == 0;
 }
 
-// A device in a child process that waits for keys until a signal ends it,
-// for the signals that would stop or end the test itself.
+// A device in a child process that shows "ready" and waits for keys, adding
+// to the screen for each, until a signal ends it; for the signals that would
+// stop or end the test itself.
 class WaitingChild {
 public:
     explicit WaitingChild(FakeTerminal& terminal) {
@@ -657,10 +1024,15 @@ public:
         TerminalDevice device(terminal.slave(), terminal.slave());
         if (!device.open()) ::_exit(100);
         try {
+            TextScreen screen;
+            screen.write("ready");
             for (;;) {
+                device.present(screen);
                 std::vector<KeyPress> keys;
                 device.takeKeys(keys);
-                device.waitForInput();
+                // Each key gives the next present a frame to send.
+                for (std::size_t i = 0; i < keys.size(); ++i) screen.write("+");
+                if (keys.empty()) device.waitForInput();
             }
         } catch (const ProgramExit& exit) {
             ::_exit(exit.status);
@@ -676,29 +1048,145 @@ public:
     WaitingChild& operator=(const WaitingChild&) = delete;
 
     bool forked() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     void send(int signal) { EXPECT_EQ(::kill(pid_, signal), 0); }
     bool waitStopped() {
         int status = 0;
         return ::waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status);
     }
-    // The exit status, or -1 if it did not exit on its own.
+    // The exit status, or -1 if it did not exit on its own within the patience.
     int waitExit() {
-        int status = 0;
-        reaped_ = ::waitpid(pid_, &status, 0) == pid_;
-        return reaped_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const std::optional<int> status = reap(patience);
+        if (!status) ADD_FAILURE() << "the child never ended";
+        return status.value_or(-1);
+    }
+    // Sends `signal` again and again until the child ends; its exit status,
+    // or -1.
+    int endWith(int signal) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        while (std::chrono::steady_clock::now() < deadline) {
+            ::kill(pid_, signal);
+            if (const std::optional<int> status = reap(20ms)) return *status;
+        }
+        ADD_FAILURE() << "the child never ended";
+        return -1;
     }
 
 private:
+    std::optional<int> reap(std::chrono::milliseconds within) {
+        const auto deadline = std::chrono::steady_clock::now() + within;
+        do {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                reaped_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(1ms);
+        } while (std::chrono::steady_clock::now() < deadline);
+        return std::nullopt;
+    }
+
     pid_t pid_ = -1;
     bool reaped_ = false;
 };
+
+// Every signal whose default action would end the program without giving
+// the terminal back.
+class TerminalDeviceEndingSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(TerminalDeviceEndingSignal, GivesTheTerminalBackAndEndsWithItsStatus) {
+    FakeTerminal terminal(standardSize, false);
+    const termios before = terminal.mode();
+    WaitingChild child(terminal);
+    ASSERT_TRUE(child.forked());
+    outputUntil(terminal, "ready");
+    child.send(GetParam());
+    EXPECT_EQ(child.waitExit(), 128 + GetParam());
+    EXPECT_TRUE(sameMode(terminal.mode(), before));
+    EXPECT_NE(terminal.output().find("\x1b[?1049l"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalDeviceEndingSignal,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2,
+                                           SIGALRM),
+                         [](const auto& testCase) {
+                             return std::string("SIG") + ::sigabbrev_np(testCase.param);
+                         });
+
+// Where a child process is, from its /proc entry: the number of the system
+// call it is blocked in, or nothing while it runs.
+std::optional<long> blockedIn(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+    long number = 0;
+    if (file >> number) return number;
+    return std::nullopt;
+}
+
+// Whether `signal` was sent to the process and is not yet taken.
+bool signalQueued(pid_t pid, int signal) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(file, line);) {
+        if (!line.starts_with("SigPnd:") && !line.starts_with("ShdPnd:")) continue;
+        const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+        if (((mask >> (signal - 1)) & 1U) != 0) return true;
+    }
+    return false;
+}
+
+// Whether `done` comes true within the patience.
+bool eventually(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// A terminal that takes no output (Scroll Lock, a frozen window): a
+// terminating signal stops the frame that waits on it, and another gives up
+// on giving the display back to it; the keyboard is given back either way.
+TEST(TerminalDeviceSignals, TerminalThatDoesNotDrainCannotHoldTheProgram) {
+    FakeTerminal terminal(standardSize, false);
+    const termios before = terminal.mode();
+    WaitingChild child(terminal);
+    ASSERT_TRUE(child.forked());
+    outputUntil(terminal, "ready");
+    terminal.holdOutput(true);
+    terminal.type("x");
+    EXPECT_EQ(child.endWith(SIGTERM), 128 + SIGTERM);
+    terminal.holdOutput(false);
+    EXPECT_TRUE(sameMode(terminal.mode(), before));
+}
+
+// One signal gives up the frame but not the give-back: a terminal that
+// drains later still gets its own screen back.
+TEST(TerminalDeviceSignals, TerminalThatDrainsLateStillGetsTheDisplayBack) {
+    if (!std::ifstream("/proc/self/syscall")) GTEST_SKIP() << "no /proc/<pid>/syscall here";
+    FakeTerminal terminal(standardSize, false);
+    const termios before = terminal.mode();
+    WaitingChild child(terminal);
+    ASSERT_TRUE(child.forked());
+    outputUntil(terminal, "ready");
+    terminal.holdOutput(true);
+    terminal.type("x");
+    const auto inWrite = [&] { return blockedIn(child.pid()) == SYS_write; };
+    ASSERT_TRUE(eventually(inWrite)) << "the frame never waited on the terminal";
+    child.send(SIGTERM);
+    // Taken, and blocked in a write again: the give-back's.
+    EXPECT_TRUE(eventually([&] { return !signalQueued(child.pid(), SIGTERM) && inWrite(); }));
+    terminal.holdOutput(false);
+    EXPECT_EQ(child.waitExit(), 128 + SIGTERM);
+    EXPECT_TRUE(sameMode(terminal.mode(), before));
+    outputUntil(terminal, "\x1b[?1049l");
+}
 
 TEST(TerminalDeviceSignals, StopGivesTheTerminalBackUntilContinued) {
     FakeTerminal terminal(standardSize, false);
     const termios before = terminal.mode();
     WaitingChild child(terminal);
     ASSERT_TRUE(child.forked());
-    outputUntil(terminal, "\x1b[?1049h");
+    outputUntil(terminal, "ready");
 
     child.send(SIGTSTP);
     ASSERT_TRUE(child.waitStopped());
@@ -706,7 +1194,8 @@ TEST(TerminalDeviceSignals, StopGivesTheTerminalBackUntilContinued) {
     EXPECT_TRUE(sameMode(terminal.mode(), before));
 
     child.send(SIGCONT);
-    outputUntil(terminal, "\x1b[?1049h");
+    const std::string again = outputUntil(terminal, "ready");
+    EXPECT_LT(again.find("\x1b[?1049h"), again.find("ready")) << "repainted without a key";
     EXPECT_TRUE(isRaw(terminal.mode()));
 
     child.send(SIGTERM);
