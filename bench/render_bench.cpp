@@ -2,47 +2,54 @@
 // line written on a page already shown, and a screen that did not change.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
+#include "catalogue/catalogue.h"
+#include "console/console.h"
+#include "console/console_device.h"
+#include "console/key_traps.h"
 #include "console/screen_renderer.h"
 #include "console/text_screen.h"
+#include "lister/lister.h"
 
 namespace clc {
 namespace {
 
-// A page like the program's: a framed banner, 16 entry lines, a footer.
-void drawPage(TextScreen& screen) {
-    screen.setColours(9);
-    screen.write(std::string(1, '\xc9') + std::string(78, '\xcd') + std::string(1, '\xbb'));
-    screen.write(std::string(1, '\xba'));
-    screen.setColours(15);
-    screen.tabTo(30);
-    screen.write("BBS ACRONYMS");
-    screen.setColours(9);
-    screen.tabTo(80);
-    screen.write(std::string(1, '\xba'));
-    screen.write(std::string(1, '\xc8') + std::string(78, '\xcd') + std::string(1, '\xbc'));
-    for (int line = 0; line < 16; ++line) {
-        screen.moveCursor(5 + line, 1);
-        screen.setColours(12);
-        screen.write("ACR" + std::to_string(line));
-        screen.setColours(8);
-        screen.tabTo(12);
-        screen.write(line % 2 == 0 ? "-" : "=");
-        screen.setColours(7);
-        screen.tabTo(15);
-        screen.write("An expansion of some length, line " + std::to_string(line));
+// A device that shows nothing and has no keys: the program draws its pages
+// into the model only.
+class InertDevice final : public ConsoleDevice {
+public:
+    bool open() override { return true; }
+    bool makeRoom(int) override { return true; }
+    void present(const TextScreen&) override {}
+    void bell() override {}
+    void takeKeys(std::vector<KeyPress>&) override {}
+    void waitForInput() override {}
+    void pause(std::chrono::milliseconds) override {}
+    void close() override {}
+};
+
+// The program's own first page: the frame and the first 16 entries.
+TextScreen firstPage() {
+    InertDevice device;
+    Console console(device);
+    KeyTraps traps(console);
+    Lister lister(console, traps);
+    console.openConsole();
+    lister.drawFrame();
+    for (std::size_t index = 0; index < 16; ++index) {
+        lister.printEntry(catalogue::at(index));
+        console.writeLine(catalogue::at(index).expansion);
     }
-    screen.moveCursor(25, 1);
-    screen.setColours(13);
-    screen.write("Press any key");
+    return console.screen();
 }
 
 // The page on a text screen, and a renderer for a terminal of its size that
 // already shows it if `shown`.
 struct PageRig {
     explicit PageRig(bool shown) {
-        drawPage(screen);
         renderer.setTerminalSize(25, 80);
         if (shown) renderer.render(screen, out);
     }
@@ -51,7 +58,7 @@ struct PageRig {
         renderer.render(screen, out);
         benchmark::DoNotOptimize(out.data());
     }
-    TextScreen screen;
+    TextScreen screen = firstPage();
     ScreenRenderer renderer;
     std::string out;
 };

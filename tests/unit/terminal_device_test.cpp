@@ -1090,15 +1090,25 @@ private:
     bool reaped_ = false;
 };
 
+// A test with a child program waiting for keys on a terminal of its own,
+// and the terminal's mode from before the child took it.
+template <class Base>
+class WithWaitingChild : public Base {
+protected:
+    void SetUp() override { ASSERT_TRUE(child.forked()); }
+
+    FakeTerminal terminal{standardSize, false};
+    const termios before = terminal.mode();
+    WaitingChild child{terminal};
+};
+
+class TerminalDeviceChildSignals : public WithWaitingChild<::testing::Test> {};
+
 // Every signal whose default action would end the program without giving
 // the terminal back.
-class TerminalDeviceEndingSignal : public ::testing::TestWithParam<int> {};
+class TerminalDeviceEndingSignal : public WithWaitingChild<::testing::TestWithParam<int>> {};
 
 TEST_P(TerminalDeviceEndingSignal, GivesTheTerminalBackAndEndsWithItsStatus) {
-    FakeTerminal terminal(standardSize, false);
-    const termios before = terminal.mode();
-    WaitingChild child(terminal);
-    ASSERT_TRUE(child.forked());
     outputUntil(terminal, "ready");
     child.send(GetParam());
     EXPECT_EQ(child.waitExit(), 128 + GetParam());
@@ -1146,11 +1156,7 @@ bool eventually(const std::function<bool()>& done) {
 // A terminal that takes no output (Scroll Lock, a frozen window): a
 // terminating signal stops the frame that waits on it, and another gives up
 // on giving the display back to it; the keyboard is given back either way.
-TEST(TerminalDeviceSignals, TerminalThatDoesNotDrainCannotHoldTheProgram) {
-    FakeTerminal terminal(standardSize, false);
-    const termios before = terminal.mode();
-    WaitingChild child(terminal);
-    ASSERT_TRUE(child.forked());
+TEST_F(TerminalDeviceChildSignals, TerminalThatDoesNotDrainCannotHoldTheProgram) {
     outputUntil(terminal, "ready");
     terminal.holdOutput(true);
     terminal.type("x");
@@ -1161,12 +1167,8 @@ TEST(TerminalDeviceSignals, TerminalThatDoesNotDrainCannotHoldTheProgram) {
 
 // One signal gives up the frame but not the give-back: a terminal that
 // drains later still gets its own screen back.
-TEST(TerminalDeviceSignals, TerminalThatDrainsLateStillGetsTheDisplayBack) {
+TEST_F(TerminalDeviceChildSignals, TerminalThatDrainsLateStillGetsTheDisplayBack) {
     if (!std::ifstream("/proc/self/syscall")) GTEST_SKIP() << "no /proc/<pid>/syscall here";
-    FakeTerminal terminal(standardSize, false);
-    const termios before = terminal.mode();
-    WaitingChild child(terminal);
-    ASSERT_TRUE(child.forked());
     outputUntil(terminal, "ready");
     terminal.holdOutput(true);
     terminal.type("x");
@@ -1181,11 +1183,7 @@ TEST(TerminalDeviceSignals, TerminalThatDrainsLateStillGetsTheDisplayBack) {
     outputUntil(terminal, "\x1b[?1049l");
 }
 
-TEST(TerminalDeviceSignals, StopGivesTheTerminalBackUntilContinued) {
-    FakeTerminal terminal(standardSize, false);
-    const termios before = terminal.mode();
-    WaitingChild child(terminal);
-    ASSERT_TRUE(child.forked());
+TEST_F(TerminalDeviceChildSignals, StopGivesTheTerminalBackUntilContinued) {
     outputUntil(terminal, "ready");
 
     child.send(SIGTSTP);
@@ -1204,11 +1202,7 @@ TEST(TerminalDeviceSignals, StopGivesTheTerminalBackUntilContinued) {
 }
 
 // After a plain stop and continue the shell may have reset the mode.
-TEST(TerminalDeviceSignals, ContinueTakesRawModeAgain) {
-    FakeTerminal terminal(standardSize, false);
-    const termios before = terminal.mode();
-    WaitingChild child(terminal);
-    ASSERT_TRUE(child.forked());
+TEST_F(TerminalDeviceChildSignals, ContinueTakesRawModeAgain) {
     outputUntil(terminal, "\x1b[?1049h");
 
     child.send(SIGSTOP);
