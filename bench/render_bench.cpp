@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "console/console_device.h"
 #include "console/key_traps.h"
-#include "console/screen_renderer.h"
+#include "terminal/screen_renderer.h"
 #include "console/text_screen.h"
 #include "lister/lister.h"
 

@@ -2,7 +2,7 @@
 // what it then shows is compared with the text screen cell by cell. For the
 // Linux console's dialect libvterm is taught the console's cursor size, and
 // the rest that libvterm takes as xterm does is checked in the bytes.
-#include "console/screen_renderer.h"
+#include "terminal/screen_renderer.h"
 
 #include <gtest/gtest.h>
 #include <vterm.h>
@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/code_page_437.h"
+#include "terminal/code_page_437.h"
 #include "console/text_screen.h"
 
 namespace clc {

@@ -1,6 +1,6 @@
 // The terminal back end over a real pseudo-terminal: the test holds the
 // master side, as a terminal emulator would, and the device the slave side.
-#include "console/terminal_device.h"
+#include "terminal/terminal_device.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

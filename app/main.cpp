@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "console/key_traps.h"
 #include "console/program_exit.h"
-#include "console/terminal_device.h"
+#include "terminal/terminal_device.h"
 #include "lister/lister.h"
 
 int main() {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "console/console_device.h"
-#include "console/key_decoder.h"
-#include "console/screen_renderer.h"
-#include "console/signal_watch.h"
+#include "terminal/key_decoder.h"
+#include "terminal/screen_renderer.h"
+#include "terminal/signal_watch.h"
 
 namespace clc {
 

@@ -1,11 +1,11 @@
-#include "console/screen_renderer.h"
+#include "terminal/screen_renderer.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>
 
-#include "console/code_page_437.h"
+#include "terminal/code_page_437.h"
 
 namespace clc {
 

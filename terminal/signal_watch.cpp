@@ -1,4 +1,4 @@
-#include "console/signal_watch.h"
+#include "terminal/signal_watch.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -48,12 +48,12 @@
 //   C1 introducers (0x9B, 0x8F) are not recognised.
 // - No terminal sends a key for Ctrl+Break, so key::Break never comes from
 //   here.
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "console/code_page_437.h"
+#include "terminal/code_page_437.h"
 
 namespace clc {
 
