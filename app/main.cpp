@@ -2,17 +2,23 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "commands/commands.h"
 #include "console/console.h"
 #include "console/key_traps.h"
 #include "console/program_exit.h"
-#include "terminal/terminal_device.h"
 #include "lister/lister.h"
+#include "terminal/terminal_device.h"
+#include "terminal/terminal_profile.h"
 
 int main() {
-    clc::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO);
+    // TERM is how a terminal tells its dialect and how it erases; nothing
+    // else of the environment is read.
+    const char* term = std::getenv("TERM");
+    clc::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO,
+                               clc::profileForTerm(term != nullptr ? term : ""));
     int status = 0;
     try {
         clc::Console console(device);

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <utility>
 
 #include "console/program_exit.h"
@@ -84,11 +83,8 @@ int millisecondsUntil(Clock::time_point deadline) {
 
 }  // namespace
 
-TerminalDevice::TerminalDevice(int inputFd, int outputFd)
-    : inputFd_(inputFd), outputFd_(outputFd) {}
-
-TerminalDevice::TerminalDevice(int inputFd, int outputFd, TerminalDialect dialect)
-    : inputFd_(inputFd), outputFd_(outputFd), dialect_(dialect) {}
+TerminalDevice::TerminalDevice(int inputFd, int outputFd, TerminalProfile profile)
+    : inputFd_(inputFd), outputFd_(outputFd), profile_(profile) {}
 
 TerminalDevice::~TerminalDevice() {
     close();
@@ -100,17 +96,8 @@ TerminalDevice::~TerminalDevice() {
 bool TerminalDevice::open() {
     if (displayEntered_) return sizeProblem_.empty();
 
-    // TERM is how a terminal tells its dialect and how it erases; nothing
-    // else of the environment is read.
-    if (dialect_) {
-        renderer_.setDialect(*dialect_);
-        renderer_.setEraseFillsBackground(true);
-    } else {
-        const char* term = std::getenv("TERM");
-        const std::string_view name = term != nullptr ? term : "";
-        renderer_.setDialect(dialectFor(name));
-        renderer_.setEraseFillsBackground(eraseFillsBackground(name));
-    }
+    renderer_.setDialect(profile_.dialect);
+    renderer_.setEraseFillsBackground(profile_.eraseFillsBackground);
 
     // Input that is not a terminal (redirected) has no mode to change; it is
     // read as the keyboard all the same.
@@ -136,15 +123,6 @@ bool TerminalDevice::open() {
     enterDisplay();
     takeSize();
     return ensureSize(minimumRows);
-}
-
-TerminalDialect TerminalDevice::dialectFor(std::string_view term) {
-    const bool linuxConsole = term == "linux" || term.starts_with("linux-");
-    return linuxConsole ? TerminalDialect::LinuxConsole : TerminalDialect::Xterm;
-}
-
-bool TerminalDevice::eraseFillsBackground(std::string_view term) {
-    return !term.starts_with("screen");
 }
 
 void TerminalDevice::close() {

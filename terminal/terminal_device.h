@@ -17,6 +17,7 @@
 #include "terminal/key_decoder.h"
 #include "terminal/screen_renderer.h"
 #include "terminal/signal_watch.h"
+#include "terminal/terminal_profile.h"
 
 namespace clc {
 
@@ -35,13 +36,9 @@ namespace clc {
 class TerminalDevice final : public ConsoleDevice {
 public:
     // The descriptors stay the caller's (the program passes 0 and 1); tests
-    // pass the two sides of their own pseudo-terminal. The terminal's
-    // dialect, and whether it erases in the current background, are taken
-    // from TERM at every open().
-    TerminalDevice(int inputFd, int outputFd);
-    // Speaks `dialect` to a terminal that erases in the current background,
-    // whatever TERM says.
-    TerminalDevice(int inputFd, int outputFd, TerminalDialect dialect);
+    // pass the two sides of their own pseudo-terminal. `profile` says how the
+    // terminal is spoken to.
+    TerminalDevice(int inputFd, int outputFd, TerminalProfile profile = {});
     ~TerminalDevice() override;
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
@@ -67,14 +64,6 @@ public:
 
     // The status the program ends with when its input ends.
     static constexpr int inputEndedStatus = 129;
-
-    // The dialect of a terminal whose TERM is `term`: the Linux console's
-    // for "linux" and its variants ("linux-..."), xterm's for all others.
-    static TerminalDialect dialectFor(std::string_view term);
-    // Whether a terminal whose TERM is `term` fills what it erases with the
-    // current background: all but GNU screen's ("screen" and every name
-    // that starts with it, which tmux uses too; spaces suit tmux as well).
-    static bool eraseFillsBackground(std::string_view term);
 
 private:
     struct WindowSize {
@@ -120,7 +109,7 @@ private:
 
     int inputFd_;
     int outputFd_;
-    std::optional<TerminalDialect> dialect_;  // empty: TERM's
+    TerminalProfile profile_;
     ScreenRenderer renderer_;
     KeyDecoder decoder_;
     SignalWatch signals_;

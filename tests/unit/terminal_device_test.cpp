@@ -397,7 +397,7 @@ protected:
 
 TEST_P(TerminalDeviceDialect, OpenEntersAndCloseLeavesTheAlternateScreen) {
     FakeTerminal terminal(standardSize, false);
-    TerminalDevice device(terminal.slave(), terminal.slave(), GetParam().dialect);
+    TerminalDevice device(terminal.slave(), terminal.slave(), {.dialect = GetParam().dialect});
     ASSERT_TRUE(device.open());
     const std::string opening = terminal.output();
     for (const char* sequence : {"\x1b[?1049h", "\x1b[?7l", "\x1b[?25l"}) {
@@ -438,7 +438,7 @@ TEST_P(TerminalDeviceDialect, CrashGivesTheTerminalBack) {
     if (child == 0) {
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
-        TerminalDevice device(terminal.slave(), terminal.slave(), GetParam().dialect);
+        TerminalDevice device(terminal.slave(), terminal.slave(), {.dialect = GetParam().dialect});
         device.open();
         TextScreen screen;
         screen.setCursorShape(CursorShape::Block);
@@ -509,7 +509,7 @@ TEST_P(TerminalDeviceCrash, GivesBackTheModeWhereItWasReadAndTheDisplayWhereItWe
         stack.rlim_cur = std::min<rlim_t>(stack.rlim_max, 4 << 20);
         ::setrlimit(RLIMIT_STACK, &stack);
         TerminalDevice device(terminal.slave(), c.outputToPipe ? writeEnd.get() : terminal.slave(),
-                              TerminalDialect::Xterm);
+                              TerminalProfile{});
         device.open();
         if (c.shapeSent) {
             TextScreen screen;
@@ -538,7 +538,7 @@ TEST(TerminalDeviceCursor, OwnShapeOfTheTerminalIsLeftAloneIfNeverChanged) {
     for (const TerminalDialect dialect : {TerminalDialect::Xterm, TerminalDialect::LinuxConsole}) {
         SCOPED_TRACE(dialect == TerminalDialect::Xterm ? "Xterm" : "LinuxConsole");
         FakeTerminal terminal(standardSize, false);
-        TerminalDevice device(terminal.slave(), terminal.slave(), dialect);
+        TerminalDevice device(terminal.slave(), terminal.slave(), {.dialect = dialect});
         ASSERT_TRUE(device.open());
         TextScreen screen;
         screen.write("no cursor shown");
@@ -567,7 +567,7 @@ TEST(TerminalDeviceTerm, OnlyTheLinuxConsoleAndItsVariantsSpeakItsDialect) {
         {"", TerminalDialect::Xterm},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(TerminalDevice::dialectFor(c.term), c.dialect) << "TERM=" << c.term;
+        EXPECT_EQ(profileForTerm(c.term).dialect, c.dialect) << "TERM=" << c.term;
     }
 }
 
@@ -587,30 +587,9 @@ TEST(TerminalDeviceTerm, OnlyGnuScreenNamesEraseInTheirOwnColours) {
         {"Screen", true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(TerminalDevice::eraseFillsBackground(c.term), c.fills) << "TERM=" << c.term;
+        EXPECT_EQ(profileForTerm(c.term).eraseFillsBackground, c.fills) << "TERM=" << c.term;
     }
 }
-
-// TERM for the length of a test.
-class TermVariable {
-public:
-    explicit TermVariable(const char* value) {
-        if (const char* old = std::getenv("TERM")) saved_ = old;
-        ::setenv("TERM", value, 1);
-    }
-    ~TermVariable() {
-        if (saved_) {
-            ::setenv("TERM", saved_->c_str(), 1);
-        } else {
-            ::unsetenv("TERM");
-        }
-    }
-    TermVariable(const TermVariable&) = delete;
-    TermVariable& operator=(const TermVariable&) = delete;
-
-private:
-    std::optional<std::string> saved_;
-};
 
 // ECH or EL (CSI n X, CSI n K) anywhere in the bytes.
 bool erases(std::string_view bytes) {
@@ -626,9 +605,8 @@ bool erases(std::string_view bytes) {
 TEST(TerminalDeviceTerm, GnuScreenGetsSpacesForBlanks) {
     for (const auto& [term, fills] : {std::pair{"xterm-256color", true}, {"screen.xterm", false}}) {
         SCOPED_TRACE(term);
-        TermVariable variable(term);
         FakeTerminal terminal(standardSize, false);
-        TerminalDevice device(terminal.slave(), terminal.slave());
+        TerminalDevice device(terminal.slave(), terminal.slave(), profileForTerm(term));
         ASSERT_TRUE(device.open());
         TextScreen screen;
         screen.write("Hello");
