@@ -180,10 +180,12 @@ constexpr Meaning altCharacter(unsigned char c) {
     return extended(altCode(static_cast<char>(c)));
 }
 
-// The bytes one key press took and what they stand for.
+// The bytes one key press took and what they stand for. A sequence that
+// outgrows maxSequence takes what it had and leaves its tail to be swallowed.
 struct Step {
     std::size_t length;
     Meaning meaning;
+    std::optional<KeyDecoder::OverlongTail> tail{};
 };
 
 // The parameters of a sequence: numbers separated by ';', an omitted one
@@ -405,20 +407,28 @@ std::optional<Step> decodeLinuxFunctionKey(std::string_view bytes, bool atPause)
 
 // A sequence that starts with ESC [ (CSI) or ESC O (SS3); nothing while its
 // final byte has not come.
-std::optional<Step> decodeSequence(std::string_view bytes, bool atPause, bool overlong) {
+// rxvt ends its Shift forms with '$', which is otherwise an intermediate
+// byte: it ends a CSI sequence whose parameters are only digits.
+bool endsSequence(unsigned char c, bool rxvtDigits) {
+    return isFinalByte(c) || (c == '$' && rxvtDigits);
+}
+
+std::optional<Step> decodeSequence(std::string_view bytes, bool atPause) {
     const char introducer = bytes[1];
     const Meaning introducerAlone = extended(altCode(introducer));
     if (introducer == '[' && bytes.size() > 2 && bytes[2] == '[') {
         return decodeLinuxFunctionKey(bytes, atPause);
     }
     for (std::size_t i = 2; i < bytes.size(); ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
         const std::string_view middle = bytes.substr(2, i - 2);
-        // rxvt ends its Shift forms with '$', which is otherwise an
-        // intermediate byte.
-        const bool rxvtShift = introducer == '[' && c == '$' && allDigits(middle);
-        if (isFinalByte(c) || rxvtShift) {
-            if (overlong || i + 1 > maxSequence) return Step{i + 1, unknown()};
+        const bool rxvtDigits = introducer == '[' && allDigits(middle);
+        // Past the cap the sequence is one unknown key, whatever its end;
+        // the tail keeps only what is needed to find that end.
+        if (i == maxSequence) {
+            return Step{i, nothing(), KeyDecoder::OverlongTail{rxvtDigits}};
+        }
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (endsSequence(c, rxvtDigits)) {
             const char final = static_cast<char>(c);
             return Step{i + 1,
                         introducer == '[' ? csiMeaning(middle, final) : ss3Meaning(middle, final)};
@@ -433,17 +443,17 @@ std::optional<Step> decodeSequence(std::string_view bytes, bool atPause, bool ov
 }
 
 // ESC ESC ...: Alt with a key sequence, or the Esc key.
-std::optional<Step> decodeEscapeEscape(std::string_view bytes, bool atPause, bool overlong) {
+std::optional<Step> decodeEscapeEscape(std::string_view bytes, bool atPause) {
     const Step escapeKey{1, character(escape)};
     if (bytes.size() == 2) {
         if (!atPause) return std::nullopt;
         return escapeKey;
     }
     if (bytes[2] != '[' && bytes[2] != 'O') return escapeKey;
-    auto inner = decodeSequence(bytes.substr(1), atPause, overlong);
+    auto inner = decodeSequence(bytes.substr(1), atPause);
     if (!inner) return std::nullopt;
-    if (overlong) return Step{1 + inner->length, unknown()};
-    if (inner->meaning.kind != Meaning::Kind::Named) return escapeKey;
+    // An overlong sequence names no key either.
+    if (inner->tail || inner->meaning.kind != Meaning::Kind::Named) return escapeKey;
     inner->meaning.modifiers |= altBit;
     return Step{1 + inner->length, inner->meaning};
 }
@@ -500,7 +510,7 @@ Meaning asciiMeaning(unsigned char c) {
 
 // The first key press in `bytes`, or nothing while it is incomplete (never
 // at a pause).
-std::optional<Step> decodeOne(std::string_view bytes, bool atPause, bool overlong) {
+std::optional<Step> decodeOne(std::string_view bytes, bool atPause) {
     const auto first = static_cast<unsigned char>(bytes[0]);
     if (first >= 0x80) return decodeUtf8(bytes, atPause);
     if (first != escape) return Step{1, asciiMeaning(first)};
@@ -509,8 +519,8 @@ std::optional<Step> decodeOne(std::string_view bytes, bool atPause, bool overlon
         return Step{1, character(escape)};
     }
     const auto second = static_cast<unsigned char>(bytes[1]);
-    if (second == '[' || second == 'O') return decodeSequence(bytes, atPause, overlong);
-    if (second == escape) return decodeEscapeEscape(bytes, atPause, overlong);
+    if (second == '[' || second == 'O') return decodeSequence(bytes, atPause);
+    if (second == escape) return decodeEscapeEscape(bytes, atPause);
     if (second >= 0x20 && second <= 0x7E) return Step{2, altCharacter(second)};
     switch (second) {
         case 0x08:
@@ -551,19 +561,42 @@ void KeyDecoder::timeout(std::vector<KeyPress>& out) {
 void KeyDecoder::decode(bool atPause, std::vector<KeyPress>& out) {
     std::string_view rest = partial_;
     while (!rest.empty()) {
-        const auto step = decodeOne(rest, atPause, overlong_);
+        if (tail_) {
+            swallow(rest, out);
+            continue;
+        }
+        const auto step = decodeOne(rest, atPause);
         if (!step) break;
-        overlong_ = false;
         if (const auto pressed = keyOf(step->meaning)) out.push_back(*pressed);
+        tail_ = step->tail;
         rest.remove_prefix(step->length);
     }
     partial_.erase(0, partial_.size() - rest.size());
-    // What waits is one unfinished sequence; past the cap only the fact that
-    // it was too long is kept.
-    if (partial_.size() > maxSequence) {
-        partial_.resize(maxSequence);
-        overlong_ = true;
+    if (atPause && tail_) endTail(out);
+}
+
+void KeyDecoder::swallow(std::string_view& rest, std::vector<KeyPress>& out) {
+    while (!rest.empty()) {
+        const auto c = static_cast<unsigned char>(rest.front());
+        if (endsSequence(c, tail_->rxvtDigits)) {
+            rest.remove_prefix(1);
+            endTail(out);
+            return;
+        }
+        // A control or non-ASCII byte cuts the sequence short and begins the
+        // next key.
+        if (!isMiddleByte(c)) {
+            endTail(out);
+            return;
+        }
+        if (c < '0' || c > '9') tail_->rxvtDigits = false;
+        rest.remove_prefix(1);
     }
+}
+
+void KeyDecoder::endTail(std::vector<KeyPress>& out) {
+    tail_.reset();
+    out.push_back(KeyPress::extended(key::Unknown));
 }
 
 }  // namespace clc

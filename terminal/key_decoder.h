@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,18 +24,29 @@ public:
     // Decodes bytes; every complete key press is appended to `out`.
     void feed(std::string_view bytes, std::vector<KeyPress>& out);
     // True while the bytes of an incomplete sequence wait for more.
-    bool pending() const { return !partial_.empty(); }
+    bool pending() const { return !partial_.empty() || tail_.has_value(); }
     // No byte came within escapeTimeout: what waits is taken as it stands.
     void timeout(std::vector<KeyPress>& out);
+
+    // What is known of a sequence that outgrew the cap on what is kept, while
+    // its end has not come: it is one unknown key whatever else it holds, and
+    // its end is found from these facts alone, never from dropped bytes.
+    struct OverlongTail {
+        // Its parameters so far are only digits, so rxvt's '$' ends it.
+        bool rxvtDigits = false;
+    };
 
 private:
     // Decodes what `partial_` holds; at a pause nothing is left waiting.
     void decode(bool atPause, std::vector<KeyPress>& out);
+    // Takes the bytes of the overlong sequence's tail up to its end.
+    void swallow(std::string_view& rest, std::vector<KeyPress>& out);
+    void endTail(std::vector<KeyPress>& out);
 
+    // The bytes of one incomplete key press: at most a sequence's cap, and
+    // an Esc before it.
     std::string partial_;
-    // The sequence in `partial_` outgrew its cap and was cut short: when it
-    // ends it is one unknown key, whatever it was.
-    bool overlong_ = false;
+    std::optional<OverlongTail> tail_;
 };
 
 }  // namespace clc

@@ -1,0 +1,93 @@
+// Sequences longer than the decoder keeps: whatever the reads they arrive in,
+// each is one unknown key, and the bytes after it are the keys they are.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "terminal/key_decoder.h"
+
+namespace clc {
+namespace {
+
+using Keys = std::vector<KeyPress>;
+
+std::string describe(const Keys& keys) {
+    std::string text;
+    for (const KeyPress& k : keys) {
+        if (!text.empty()) text += ' ';
+        text += (k.kind == KeyKind::Character ? 'C' : 'E') + std::to_string(k.code);
+    }
+    return text;
+}
+
+// The bytes in reads that end at the given offsets, then a pause.
+Keys decodeInReads(const std::string& bytes, const std::vector<std::size_t>& cuts) {
+    KeyDecoder decoder;
+    Keys keys;
+    std::size_t from = 0;
+    for (std::size_t cut : cuts) {
+        decoder.feed(std::string_view(bytes).substr(from, cut - from), keys);
+        from = cut;
+    }
+    decoder.feed(std::string_view(bytes).substr(from), keys);
+    decoder.timeout(keys);
+    return keys;
+}
+
+const KeyPress unknownKey = KeyPress::extended(key::Unknown);
+const KeyPress escKey = KeyPress::character(27);
+
+const struct OverlongCase {
+    const char* name;
+    std::string bytes;
+    Keys keys;
+} overlongCases[] = {
+    // Esc before a sequence that names no key is the Esc key on its own.
+    {"escape before an overlong sequence",
+     "\x1b\x1b[" + std::string(30, '0') + "A",
+     {escKey, unknownKey}},
+    // '%' makes the parameters more than digits, so the '$' after it is no
+    // rxvt final byte and "0A" still belongs to the sequence.
+    {"rxvt final byte after a non-digit", "\x1b[" + std::string(30, '2') + "%$0A", {unknownKey}},
+    {"rxvt final byte after digits only",
+     "\x1b[" + std::string(40, '2') + "$x",
+     {unknownKey, KeyPress::character('x')}},
+    {"cut short by a control byte",
+     "\x1b[" + std::string(35, ';') + "\r",
+     {unknownKey, KeyPress::character('\r')}},
+    {"ended by the pause", "\x1bO" + std::string(31, '1'), {unknownKey}},
+    {"one over the cap",
+     "\x1b[" + std::string(30, '1') + "~q",
+     {unknownKey, KeyPress::character('q')}},
+    {"just within the cap", "\x1b[" + std::string(27, '0') + "11~", {KeyPress::extended(key::F1)}},
+};
+
+TEST(KeyDecoderOverlong, SameKeysWhateverTheReads) {
+    for (const OverlongCase& c : overlongCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(describe(decodeInReads(c.bytes, {})), describe(c.keys));
+        for (std::size_t at = 1; at < c.bytes.size(); ++at) {
+            EXPECT_EQ(describe(decodeInReads(c.bytes, {at})), describe(c.keys))
+                << "split at " << at;
+            for (std::size_t second = at + 1; second < c.bytes.size(); ++second) {
+                EXPECT_EQ(describe(decodeInReads(c.bytes, {at, second})), describe(c.keys))
+                    << "split at " << at << " and " << second;
+            }
+        }
+    }
+}
+
+TEST(KeyDecoderOverlong, WaitsForItsEndAndStaysPendingUntilThen) {
+    KeyDecoder decoder;
+    Keys keys;
+    decoder.feed("\x1b[" + std::string(60, '5'), keys);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_TRUE(decoder.pending());
+    decoder.feed("~", keys);
+    EXPECT_FALSE(decoder.pending());
+    EXPECT_EQ(describe(keys), describe({unknownKey}));
+}
+
+}  // namespace
+}  // namespace clc
