@@ -111,6 +111,11 @@ void Lister::waitPage() {
 
 void Lister::drawFrame() {
     pageCounter = firstBodyRow;
+    // The banner and the footer fill only parts of their rows: whatever an
+    // earlier screen left around them (a scrolled question, help text) is
+    // blanked first. The screen is presented only at the next wait, so the
+    // new page still reaches the terminal as one difference.
+    console_.clearScreen();
     drawBanner();
     console_.moveCursor(firstBodyRow, 1);
     // A row of exactly 80 characters and its line end advance one row only,
