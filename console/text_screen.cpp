@@ -17,11 +17,6 @@ constexpr std::uint8_t leftCode = 29;
 constexpr std::uint8_t upCode = 30;
 constexpr std::uint8_t downCode = 31;
 
-// Codes whose glyph is empty: the cell shows only the screen background.
-bool isBlankGlyph(std::uint8_t code) {
-    return code == ' ' || code == 0 || code == 255;
-}
-
 int validRows(int rows) {
     return rows == 43 ? 43 : 25;
 }

@@ -11,8 +11,13 @@
 
 namespace clc {
 
-// One character cell. A blank cell (code 32, or 0 or 255, which are blank
-// glyphs) shows nothing but the screen background; it keeps the code as
+// Codes whose glyph is empty (the space, and 0 and 255 in code page 437):
+// a cell holding one shows only the screen background, whatever its colour.
+constexpr bool isBlankGlyph(std::uint8_t code) {
+    return code == ' ' || code == 0 || code == 255;
+}
+
+// One character cell. A blank cell (see isBlankGlyph) keeps the code as
 // written, but its colour is irrelevant and is stored as 0, so that blanks
 // compare equal whatever colour wrote them.
 struct Cell {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "terminal/code_page_437.h"
+#include "terminal/escape_sequences.h"
 
 namespace clc {
 
@@ -26,27 +27,9 @@ constexpr int maxThrough = 5;
 constexpr std::array<int, 16> ansiForeground = {30, 34, 32, 36, 31, 35, 33, 37,
                                                 90, 94, 92, 96, 91, 95, 93, 97};
 
-// The cursor shapes in each dialect.
-struct CursorBytes {
-    std::string_view block;
-    std::string_view lowerHalf;
-    std::string_view reset;  // the terminal's own shape
-};
-
-// DECSCUSR (CSI n SP q, xterm): 2 a steady block, 4 a steady underline, 0
-// the terminal's own shape.
-constexpr CursorBytes xtermCursor = {"\x1b[2 q", "\x1b[4 q", "\x1b[0 q"};
-// The Linux console's cursor size (CSI ? n c), which knows no DECSCUSR: 6 a
-// full block, 4 the lower half, 0 its default. Sent to xterm it would be
-// taken for something else.
-constexpr CursorBytes linuxCursor = {"\x1b[?6c", "\x1b[?4c", "\x1b[?0c"};
-
-const CursorBytes& cursorBytes(TerminalDialect dialect) {
-    return dialect == TerminalDialect::LinuxConsole ? linuxCursor : xtermCursor;
-}
-
-bool isBlankCode(std::uint8_t code) {
-    return code == ' ' || code == 0 || code == 255;
+const escape::CursorShapes& cursorBytes(TerminalDialect dialect) {
+    return dialect == TerminalDialect::LinuxConsole ? escape::linuxConsoleShapes
+                                                    : escape::decscusrShapes;
 }
 
 int backgroundParameter(int index) {
@@ -71,7 +54,7 @@ int csiLength(int count) {
 }
 
 void appendCsi(std::string& out, int count, char final) {
-    out += "\x1b[";
+    out += escape::csi;
     if (count != 1) appendNumber(out, count);
     out += final;
 }
@@ -103,7 +86,7 @@ void ScreenRenderer::setDialect(TerminalDialect dialect) {
 }
 
 std::string_view ScreenRenderer::cursorShapeReset() const {
-    return shapeChanged_ ? cursorBytes(dialect_).reset : std::string_view();
+    return shapeChanged_ ? cursorBytes(dialect_).terminalOwn : std::string_view();
 }
 
 bool ScreenRenderer::setTerminalSize(int rows, int columns) {
@@ -131,7 +114,7 @@ void ScreenRenderer::render(const TextScreen& screen, std::string& out) {
     // cells while they are drawn.
     const CursorShape shape = screen.cursorShape();
     if (shape == CursorShape::Hidden && cursorShown_ != false) {
-        out += "\x1b[?25l";  // DECTCEM reset: hide the cursor
+        out += escape::cursorVisible.off;
         cursorShown_ = false;
     }
     if (!valid_ || screen.rows() != frontRows_ ||
@@ -143,7 +126,7 @@ void ScreenRenderer::render(const TextScreen& screen, std::string& out) {
 }
 
 ScreenRenderer::FrontCell ScreenRenderer::wanted(const Cell& cell) {
-    if (isBlankCode(cell.code)) return FrontCell{};
+    if (isBlankGlyph(cell.code)) return FrontCell{};
     return FrontCell{cell.code, static_cast<std::uint8_t>(cell.foreground & 15)};
 }
 
@@ -152,10 +135,9 @@ ScreenRenderer::FrontCell& ScreenRenderer::frontAt(int row, int column) {
 }
 
 void ScreenRenderer::repaintAll(const TextScreen& screen, std::string& out) {
-    // SGR 0 (ECMA-48): the terminal's default colours for the erase, and
-    // normal intensity.
-    out += "\x1b[0m";
-    out += "\x1b[2J";  // ED 2 (ECMA-48): erase the whole display
+    // The terminal's default colours for the erase, and normal intensity.
+    out += escape::defaultRendition;
+    out += escape::eraseDisplay;
     penForeground_ = 0;
     penBackground_ = 0;
     // Some terminals home the cursor on ED 2 and some do not.
@@ -233,9 +215,9 @@ int ScreenRenderer::drawBlanks(const TextScreen& screen, int row, int first, std
     const int lineCost = 3 + moveCost(row, first);
 
     if (lineEnd && lineCost < std::min(spacesCost, eraseCost)) {
-        out += "\x1b[K";  // EL 0 (ECMA-48): erase to the end of the line, in the current background
+        out += escape::eraseToLineEnd;
     } else if (eraseCost < spacesCost) {
-        appendCsi(out, count, 'X');  // ECH (ECMA-48): erase characters, in the current background
+        appendCsi(out, count, escape::eraseCharacters);
     } else {
         writeSpaces();
     }
@@ -257,13 +239,13 @@ void ScreenRenderer::showCursor(const TextScreen& screen, std::string& out) {
     moveTo(row, column, out);
     const CursorShape shape = screen.cursorShape();
     if (cursorShapeSent_ != shape) {
-        const CursorBytes& bytes = cursorBytes(dialect_);
+        const escape::CursorShapes& bytes = cursorBytes(dialect_);
         out += shape == CursorShape::Block ? bytes.block : bytes.lowerHalf;
         cursorShapeSent_ = shape;
         shapeChanged_ = true;
     }
     if (cursorShown_ != true) {
-        out += "\x1b[?25h";  // DECTCEM set: show the cursor
+        out += escape::cursorVisible.on;
         cursorShown_ = true;
     }
 }
@@ -328,39 +310,39 @@ void ScreenRenderer::moveTo(int row, int column, std::string& out) {
     const Move move = planMove(cursorRow_, cursorColumn_, row, column);
     if (move.kind == Move::Kind::Stay) return;
     if (move.kind == Move::Kind::Absolute) {
-        // CUP (ECMA-48), leaving out the parameters that are 1.
-        out += "\x1b[";
+        // CUP, leaving out the parameters that are 1.
+        out += escape::csi;
         if (row != 1 || column != 1) appendNumber(out, row);
         if (column != 1) {
-            out += ';';
+            out += escape::parameterSeparator;
             appendNumber(out, column);
         }
-        out += 'H';
+        out += escape::cursorPosition;
     } else {
-        if (row < cursorRow_) appendCsi(out, cursorRow_ - row, 'A');  // CUU (ECMA-48)
-        if (row > cursorRow_) appendCsi(out, row - cursorRow_, 'B');  // CUD (ECMA-48)
+        if (row < cursorRow_) appendCsi(out, cursorRow_ - row, escape::cursorUp);
+        if (row > cursorRow_) appendCsi(out, row - cursorRow_, escape::cursorDown);
         switch (move.across) {
             case Move::Across::Stay:
                 break;
             case Move::Across::Forward:
-                appendCsi(out, column - cursorColumn_, 'C');  // CUF (ECMA-48)
+                appendCsi(out, column - cursorColumn_, escape::cursorForward);
                 break;
             case Move::Across::Back:
-                appendCsi(out, cursorColumn_ - column, 'D');  // CUB (ECMA-48)
+                appendCsi(out, cursorColumn_ - column, escape::cursorBack);
                 break;
             case Move::Across::Return:
-                out += '\r';                                      // CR
-                if (column > 1) appendCsi(out, column - 1, 'C');  // CUF (ECMA-48)
+                out += escape::carriageReturn;
+                if (column > 1) appendCsi(out, column - 1, escape::cursorForward);
                 break;
             case Move::Across::ReturnThrough:
-                out += '\r';  // CR
+                out += escape::carriageReturn;
                 appendThrough(row, 1, column, out);
                 break;
             case Move::Across::Through:
                 appendThrough(row, cursorColumn_, column, out);
                 break;
             case Move::Across::Column:
-                appendCsi(out, column, 'G');  // CHA (ECMA-48)
+                appendCsi(out, column, escape::cursorToColumn);
                 break;
         }
     }
@@ -381,9 +363,9 @@ void ScreenRenderer::advanceCursor(int column) {
 
 void ScreenRenderer::setBackground(std::string& out) {
     if (penBackground_ == screenBackground_) return;
-    out += "\x1b[";  // SGR (ECMA-48): background
+    out += escape::csi;  // SGR: the background
     appendNumber(out, screenBackground_);
-    out += 'm';
+    out += escape::selectGraphicRendition;
     penBackground_ = screenBackground_;
 }
 
@@ -392,20 +374,21 @@ void ScreenRenderer::setColours(int foreground, std::string& out) {
     const bool newForeground = penForeground_ != foregroundParameter;
     const bool newBackground = penBackground_ != screenBackground_;
     if (!newForeground && !newBackground) return;
-    out += "\x1b[";  // SGR (ECMA-48): foreground and background as needed
+    out += escape::csi;  // SGR: foreground and background as needed
     if (newBackground) appendNumber(out, screenBackground_);
-    if (newBackground && newForeground) out += ';';
+    if (newBackground && newForeground) out += escape::parameterSeparator;
     if (newForeground && dialect_ == TerminalDialect::LinuxConsole) {
         // Older Linux consoles ignore SGR 90..97: the bright colours are
         // bold (SGR 1) with 30..37, the others normal intensity (SGR 22)
         // with them. The intensity goes with every colour, so that the pen
         // needs no more state than xterm's.
-        out += (foreground & 8) != 0 ? "1;" : "22;";
+        appendNumber(out, (foreground & 8) != 0 ? escape::sgrBold : escape::sgrNormalIntensity);
+        out += escape::parameterSeparator;
         appendNumber(out, ansiForeground[static_cast<std::size_t>(foreground & 7)]);
     } else if (newForeground) {
         appendNumber(out, foregroundParameter);
     }
-    out += 'm';
+    out += escape::selectGraphicRendition;
     penForeground_ = foregroundParameter;
     penBackground_ = screenBackground_;
 }

@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "console/program_exit.h"
+#include "terminal/display_modes.h"
+#include "terminal/escape_sequences.h"
 
 namespace clc {
 
@@ -31,38 +33,6 @@ constexpr int growPollMs = 20;
 // Reads per takeKeys: a flood of input is taken in over several check
 // points instead of holding one of them up.
 constexpr int maxReadsPerTake = 16;
-
-// Entering the display, in this order:
-//   CSI ? 1049 h  DECSET 1049, xterm's alternate screen (saves the cursor)
-//   CSI ? 7 l     DECRST 7, DECAWM autowrap off (column 80 fills no further)
-//   CSI ? 25 l    DECRST 25, DECTCEM cursor hidden
-//   CSI 0 m       SGR 0, ECMA-48 default rendition
-constexpr std::string_view enterDisplayBytes = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m";
-
-// Giving the display back, in this order:
-//   CSI 0 m       SGR 0, ECMA-48 default rendition
-//   the dialect's default cursor shape, only if a shape was ever sent:
-//                 CSI 0 SP q (DECSCUSR 0) for xterm, CSI ? 0 c (the cursor
-//                 size) for the Linux console
-//   CSI 2 J       ED 2, ECMA-48 erase the display
-//   CSI 1 ; 1 H   CUP, ECMA-48 cursor to the top-left
-//   CSI ? 25 h    DECSET 25, DECTCEM cursor shown
-//   CSI ? 7 h     DECSET 7, DECAWM autowrap on
-//   CSI ? 1049 l  DECRST 1049, the user's own screen back
-//   CSI 8 ; r ; c t  the window's own size back, if it was asked to grow
-// A terminal without an alternate screen is left blank with the cursor at
-// the top-left.
-constexpr std::string_view leaveRenditionBytes = "\x1b[0m";
-constexpr std::string_view leaveDisplayBytes = "\x1b[2J\x1b[1;1H\x1b[?25h\x1b[?7h\x1b[?1049l";
-
-// BEL, ECMA-48 C0.
-constexpr char bellByte = '\a';
-
-// xterm window manipulation 8 (CSI 8 ; rows ; columns t): resize the text
-// area. Terminals that do not support it ignore it.
-std::string sizeRequest(int rows, int columns) {
-    return "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t";
-}
 
 // tcsetattr, again when a signal cuts it short. TCSANOW: the output flags
 // are never changed, so nothing needs draining, and waiting for a terminal
@@ -157,17 +127,28 @@ void TerminalDevice::enterRawMode() {
     if (setMode(inputFd_, raw)) rawMode_ = raw;
 }
 
+// The display's modes, then the default rendition for whatever the renderer
+// erases first.
 void TerminalDevice::enterDisplay() {
     displayShown_ = true;
-    writeAll(enterDisplayBytes, Output::Setup);
+    writeAll(setDisplayModes() + std::string(escape::defaultRendition), Output::Setup);
     renderer_.invalidate();
 }
 
+// Leaving the display: the default rendition; the terminal's own cursor
+// shape, only if a shape was ever sent; the display erased and the cursor at
+// the top-left, which is what a terminal without an alternate screen is left
+// with; the display's modes reset; the window's own size, if it was asked
+// to grow.
 std::string TerminalDevice::restoreBytes() const {
-    std::string bytes(leaveRenditionBytes);
+    std::string bytes(escape::defaultRendition);
     bytes += renderer_.cursorShapeReset();
-    bytes += leaveDisplayBytes;
-    if (enlarged_ && savedSize_) bytes += sizeRequest(savedSize_->rows, savedSize_->columns);
+    bytes += escape::eraseDisplay;
+    bytes += escape::cursorHome;
+    bytes += resetDisplayModes();
+    if (enlarged_ && savedSize_) {
+        bytes += escape::windowSizeRequest(savedSize_->rows, savedSize_->columns);
+    }
     return bytes;
 }
 
@@ -233,7 +214,8 @@ bool TerminalDevice::ensureSize(int rows) {
 
     // Only the dimensions that are too small grow.
     const WindowSize before = *size_;
-    writeAll(sizeRequest(std::max(before.rows, rows), std::max(before.columns, minimumColumns)),
+    writeAll(escape::windowSizeRequest(std::max(before.rows, rows),
+                                       std::max(before.columns, minimumColumns)),
              Output::Setup);
     enlarged_ = true;
     armEmergency();
@@ -363,7 +345,7 @@ void TerminalDevice::present(const TextScreen& screen) {
 }
 
 void TerminalDevice::bell() {
-    output_ += bellByte;
+    output_ += escape::bell;
 }
 
 void TerminalDevice::flush() {

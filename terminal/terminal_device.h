@@ -1,8 +1,7 @@
 // The console device over a POSIX terminal: raw key input through termios,
 // the display in the terminal's alternate screen, the window size, and the
-// signals that stop, resize or end the program. The only place besides the
-// renderer that knows terminal control sequences, and the only one that
-// knows termios.
+// signals that stop, resize or end the program. The only place that knows
+// termios; what it sends comes from escape_sequences.h, as the renderer's does.
 #pragma once
 
 #include <termios.h>

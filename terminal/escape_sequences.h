@@ -1,0 +1,91 @@
+// Every control sequence the program sends to a terminal, each named once
+// with its mnemonic and the standard that defines it. The renderer and the
+// device build their output from these and from nothing else.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace clc::escape {
+
+// BEL (ECMA-48 C0): sounds the bell.
+inline constexpr char bell = '\a';
+// CR (ECMA-48 C0): the cursor to column 1 of its row.
+inline constexpr char carriageReturn = '\r';
+
+// CSI (ECMA-48), the control sequence introducer in its 7-bit form: ESC [.
+// Every sequence below starts with it.
+inline constexpr std::string_view csi = "\x1b[";
+// The separator of a control sequence's parameters (ECMA-48).
+inline constexpr char parameterSeparator = ';';
+
+// The final bytes of the ECMA-48 sequences that take counts, for the
+// renderer to build with the counts it needs. A count of 1 is each one's
+// default and may be left out.
+inline constexpr char cursorUp = 'A';                // CUU: rows up
+inline constexpr char cursorDown = 'B';              // CUD: rows down
+inline constexpr char cursorForward = 'C';           // CUF: columns right
+inline constexpr char cursorBack = 'D';              // CUB: columns left
+inline constexpr char cursorToColumn = 'G';          // CHA: to a column of the row
+inline constexpr char cursorPosition = 'H';          // CUP: to row ; column
+inline constexpr char eraseCharacters = 'X';         // ECH: cells from the cursor on
+inline constexpr char selectGraphicRendition = 'm';  // SGR: colours and intensity
+
+// SGR parameters (ECMA-48) besides the colours: bold, which the Linux
+// console shows as the bright colours, and normal intensity.
+inline constexpr int sgrBold = 1;
+inline constexpr int sgrNormalIntensity = 22;
+
+// SGR 0 (ECMA-48): the terminal's default colours and normal intensity.
+inline constexpr std::string_view defaultRendition = "\x1b[0m";
+// ED 2 (ECMA-48): erases the whole display, in the current background.
+inline constexpr std::string_view eraseDisplay = "\x1b[2J";
+// EL 0 (ECMA-48): erases from the cursor to the end of its line, in the
+// current background.
+inline constexpr std::string_view eraseToLineEnd = "\x1b[K";
+// CUP 1 ; 1 (ECMA-48): the cursor to the top-left corner.
+inline constexpr std::string_view cursorHome = "\x1b[1;1H";
+
+// A mode of the terminal that is switched on by one sequence and off by
+// another.
+struct ModeSwitch {
+    std::string_view on;
+    std::string_view off;
+};
+
+// DECSET / DECRST 1049 (xterm): the alternate screen, saving the cursor on
+// the way in and restoring it and the user's own screen on the way out.
+inline constexpr ModeSwitch alternateScreen{"\x1b[?1049h", "\x1b[?1049l"};
+// DECSET / DECRST 7, DECAWM (DEC): autowrap at the last column.
+inline constexpr ModeSwitch autowrap{"\x1b[?7h", "\x1b[?7l"};
+// DECSET / DECRST 25, DECTCEM (DEC): the text cursor shown.
+inline constexpr ModeSwitch cursorVisible{"\x1b[?25h", "\x1b[?25l"};
+
+// The cursor's shape, in each of the two ways terminals are told it.
+struct CursorShapes {
+    std::string_view block;
+    std::string_view lowerHalf;
+    std::string_view terminalOwn;  // whatever shape the terminal had before
+};
+// DECSCUSR (CSI n SP q, DEC, as xterm has it): 2 a steady block, 4 a steady
+// underline, 0 the terminal's own shape.
+inline constexpr CursorShapes decscusrShapes{"\x1b[2 q", "\x1b[4 q", "\x1b[0 q"};
+// The Linux console's cursor size (CSI ? n c), which knows no DECSCUSR: 6 a
+// full block, 4 the lower half, 0 its default. Sent to xterm it would be
+// taken for something else.
+inline constexpr CursorShapes linuxConsoleShapes{"\x1b[?6c", "\x1b[?4c", "\x1b[?0c"};
+
+// xterm window manipulation 8 (CSI 8 ; rows ; columns t): resizes the text
+// area. Terminals that do not support it ignore it.
+inline std::string windowSizeRequest(int rows, int columns) {
+    std::string bytes(csi);
+    bytes += '8';
+    bytes += parameterSeparator;
+    bytes += std::to_string(rows);
+    bytes += parameterSeparator;
+    bytes += std::to_string(columns);
+    bytes += 't';
+    return bytes;
+}
+
+}  // namespace clc::escape
