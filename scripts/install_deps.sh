@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, when they are missing and we are
-# root; otherwise says what is missing. Usage: install_deps.sh run|test
+# root; otherwise says what is missing. Usage: install_deps.sh run|package|test
 set -euo pipefail
 
 want=(g++ cmake make)
-if [ "${1:-run}" = test ]; then
-    want+=(pkg-config libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev)
-fi
+# What `cpack -G DEB` needs to find the package's Depends.
+packaging=(dpkg-dev file)
+case "${1:-run}" in
+run) ;;
+package) want+=("${packaging[@]}") ;;
+test) want+=("${packaging[@]}" pkg-config libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev) ;;
+*)
+    echo "usage: install_deps.sh run|package|test" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for pkg in "${want[@]}"; do

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# What a user gets from a build tree: the tree `cmake --install` makes, or
+# the Debian package `cpack -G DEB` makes, unpacked as dpkg would. Both hold
+# exactly the expected files.
+# Usage: package_test.sh install|deb BUILD_DIR VERSION
+set -euo pipefail
+mode=$1
+build=$2
+version=$3
+scratch="$build/package-test/$mode"
+rm -rf "$scratch"
+mkdir -p "$scratch"
+
+# Every file installed, relative to the prefix.
+expected_files() {
+    cat <<'LIST'
+bin/clc
+share/doc/clc/copyright
+LIST
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The files under $1, relative to it, sorted.
+files_under() {
+    (cd "$1" && find . -type f -o -type l) | sed 's|^\./||' | LC_ALL=C sort
+}
+
+same_files() {
+    local root=$1
+    local want got
+    want=$(expected_files | LC_ALL=C sort)
+    got=$(files_under "$root")
+    if [ "$want" != "$got" ]; then
+        diff <(echo "$want") <(echo "$got") >&2 || true
+        fail "the files under $root differ from the expected ones (< expected, > found)"
+    fi
+}
+
+licence_installed() {
+    cmp -s "$1/share/doc/clc/copyright" "$(dirname "$0")/../../LICENSE" ||
+        fail "share/doc/clc/copyright is not the licence"
+}
+
+case $mode in
+install)
+    cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+    same_files "$scratch/prefix"
+    licence_installed "$scratch/prefix"
+    ;;
+deb)
+    cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >/dev/null
+    debs=("$scratch"/out/*.deb)
+    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb"
+    deb=${debs[0]}
+    [ "$(dpkg-deb -f "$deb" Package)" = clc ] || fail "the package is not named clc"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
+    depends=$(dpkg-deb -f "$deb" Depends)
+    # dpkg-shlibdeps names the C and C++ runtimes, with their versions.
+    for library in libc6 libstdc++6; do
+        [[ ", $depends" == *", $library (>= "* ]] ||
+            fail "Depends ($depends) does not name $library with a version"
+    done
+    dpkg -x "$deb" "$scratch/root"
+    same_files "$scratch/root/usr"
+    [ -z "$(files_under "$scratch/root" | grep -v '^usr/')" ] || fail "files outside /usr"
+    licence_installed "$scratch/root/usr"
+    ;;
+*)
+    fail "unknown mode $mode"
+    ;;
+esac
+echo "PASS: $mode"
