@@ -4,36 +4,21 @@
 
 #include <chrono>
 #include <string>
-#include <vector>
 
 #include "catalogue/catalogue.h"
 #include "console/console.h"
-#include "console/console_device.h"
 #include "console/key_traps.h"
-#include "terminal/screen_renderer.h"
 #include "console/text_screen.h"
 #include "lister/lister.h"
+#include "terminal/screen_renderer.h"
+#include "tests/support/inert_device.h"
 
 namespace clc {
 namespace {
 
-// A device that shows nothing and has no keys: the program draws its pages
-// into the model only.
-class InertDevice final : public ConsoleDevice {
-public:
-    bool open() override { return true; }
-    bool makeRoom(int) override { return true; }
-    void present(const TextScreen&) override {}
-    void bell() override {}
-    void takeKeys(std::vector<KeyPress>&) override {}
-    void waitForInput() override {}
-    void pause(std::chrono::milliseconds) override {}
-    void close() override {}
-};
-
 // The program's own first page: the frame and the first 16 entries.
 TextScreen firstPage() {
-    InertDevice device;
+    testing::InertDevice device;
     Console console(device);
     KeyTraps traps(console);
     Lister lister(console, traps);

@@ -109,7 +109,7 @@ TEST(ClosingScreenFailure, WindowThatCannotGrowTo43RowsIsAFatalError) {
         << session.screen().dump();
     EXPECT_EQ(session.textAt(22, 1, 21), "Illegal function call") << session.screen().dump();
     EXPECT_EQ(session.textAt(24, 1, 33), "Press any key to return to system");
-    EXPECT_FALSE(session.wasShown([](const VirtualTerminal& screen) {
+    EXPECT_FALSE(session.wasShown([](const testing::VirtualTerminal& screen) {
         return screen.contains("This is only the third major release");
     })) << "the closing screen was written on a display too small for it";
 

@@ -32,18 +32,19 @@ ExpectedScreen::Wanted& ExpectedScreen::at(int row, int column) {
 
 void ExpectedScreen::put(int row, int column, std::string_view text, int foreground) {
     for (const std::string& character : characters(text)) {
-        at(row, column++) = Wanted{character, character == " " ? defaultColour : foreground};
+        at(row, column++) =
+            Wanted{character, character == " " ? testing::defaultColour : foreground};
     }
 }
 
-::testing::AssertionResult ExpectedScreen::shownBy(const VirtualTerminal& terminal) const {
+::testing::AssertionResult ExpectedScreen::shownBy(const testing::VirtualTerminal& terminal) const {
     std::ostringstream mismatches;
     int count = 0;
     for (int row = 1; row <= rows_; ++row) {
         for (int column = 1; column <= columns_; ++column) {
             const Wanted& wanted =
                 cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
-            const Cell shown = terminal.cell(row, column);
+            const testing::Cell shown = terminal.cell(row, column);
             const bool same = shown.text == wanted.text &&
                               (wanted.text == " " || shown.foreground == wanted.foreground) &&
                               shown.background == 0 && !shown.reverse;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/e2e/virtual_terminal.h"
+#include "tests/support/virtual_terminal.h"
 
 namespace clc::e2e {
 
@@ -26,12 +26,12 @@ public:
 
     // Every cell's character; the foreground of each non-blank cell; the
     // black background and no reverse video in every cell.
-    ::testing::AssertionResult shownBy(const VirtualTerminal& terminal) const;
+    ::testing::AssertionResult shownBy(const testing::VirtualTerminal& terminal) const;
 
 private:
     struct Wanted {
         std::string text = " ";
-        int foreground = defaultColour;
+        int foreground = testing::defaultColour;
     };
     Wanted& at(int row, int column);
 

@@ -46,7 +46,7 @@ ExpectedScreen questionScreen() {
 // The line editor waits for a key: the cursor shown on the typing cell.
 ::testing::AssertionResult waitsForKeyAt(TerminalSession& session, int row, int column,
                                          int shape = VTERM_PROP_CURSORSHAPE_BLOCK) {
-    const VirtualTerminal& screen = session.screen();
+    const testing::VirtualTerminal& screen = session.screen();
     const auto waiting = [&] {
         return screen.cursorVisible() && screen.cursorRow() == row &&
                screen.cursorColumn() == column && screen.cursorShape() == shape;
@@ -356,10 +356,10 @@ TEST(LetterJumpBreak, CtrlCStopsTheProgramAfterOneKeyAndGivesTheTerminalBack) {
     EXPECT_TRUE(terminalGivenBack(session));
     EXPECT_EQ(session.cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK)
         << "the insert-mode cursor shape is left behind";
-    EXPECT_FALSE(session.wasShown([](const VirtualTerminal& screen) {
+    EXPECT_FALSE(session.wasShown([](const testing::VirtualTerminal& screen) {
         return screen.contains(closingThanks);
     })) << "the closing screen was shown";
-    EXPECT_FALSE(session.wasShown([](const VirtualTerminal& screen) {
+    EXPECT_FALSE(session.wasShown([](const testing::VirtualTerminal& screen) {
         return screen.rowContains(12, "q") || screen.rowContains(13, "q") ||
                screen.rowContains(14, "q");
     })) << "the final key was shown";

@@ -96,10 +96,10 @@ TEST_P(ListingStart, KeyTypedAheadEndsTheProgramAfterTheFirstFrame) {
     EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(0));
     EXPECT_TRUE(terminalGivenBack(session));
     const ExpectedScreen emptyFrame = framePage(0, 0);
-    EXPECT_TRUE(session.wasShown([&](const VirtualTerminal& screen) {
+    EXPECT_TRUE(session.wasShown([&](const testing::VirtualTerminal& screen) {
         return static_cast<bool>(emptyFrame.shownBy(screen));
     })) << "the frame was never drawn";
-    EXPECT_FALSE(session.wasShown([](const VirtualTerminal& screen) {
+    EXPECT_FALSE(session.wasShown([](const testing::VirtualTerminal& screen) {
         return screen.rowText(5).starts_with("AAB");
     })) << "the listing started";
 }

@@ -193,8 +193,8 @@ void TerminalSession::show(std::string_view bytes) {
     }
 }
 
-void TerminalSession::applySize(TerminalSize size, std::size_t offset) {
-    if (size == TerminalSize{terminal_.rows(), terminal_.columns()}) return;
+void TerminalSession::applySize(testing::TerminalSize size, std::size_t offset) {
+    if (size == testing::TerminalSize{terminal_.rows(), terminal_.columns()}) return;
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(size.rows);
     ws.ws_col = static_cast<unsigned short>(size.columns);
@@ -268,8 +268,9 @@ void TerminalSession::settle(std::chrono::milliseconds quiet, std::chrono::milli
     }
 }
 
-bool TerminalSession::wasShown(const std::function<bool(const VirtualTerminal&)>& shown) const {
-    VirtualTerminal replay(options_.rows, options_.columns);
+bool TerminalSession::wasShown(
+    const std::function<bool(const testing::VirtualTerminal&)>& shown) const {
+    testing::VirtualTerminal replay(options_.rows, options_.columns);
     std::size_t nextResize = 0;
     const auto resizeUpTo = [&](std::size_t offset) {
         for (; nextResize < resizes_.size() && resizes_[nextResize].offset <= offset;

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/e2e/virtual_terminal.h"
+#include "tests/support/virtual_terminal.h"
 
 namespace clc::e2e {
 
@@ -130,8 +130,8 @@ public:
                 std::chrono::milliseconds timeout = defaultTimeout);
 
     // The screen as the program has drawn it so far.
-    const VirtualTerminal& screen() const { return terminal_; }
-    Cell cell(int row, int column) const { return terminal_.cell(row, column); }
+    const testing::VirtualTerminal& screen() const { return terminal_; }
+    testing::Cell cell(int row, int column) const { return terminal_.cell(row, column); }
     std::string rowText(int row) const { return terminal_.rowText(row); }
     std::string textAt(int row, int column, int length) const {
         return terminal_.textAt(row, column, length);
@@ -148,7 +148,7 @@ public:
     // Whether the screen, replayed from the output, ever satisfied `shown`
     // between two control sequences; catches screens that were drawn and
     // replaced before anyone looked.
-    bool wasShown(const std::function<bool(const VirtualTerminal&)>& shown) const;
+    bool wasShown(const std::function<bool(const testing::VirtualTerminal&)>& shown) const;
 
     // Resizes the terminal as a user dragging the window would (SIGWINCH).
     void resize(int rows, int columns);
@@ -181,14 +181,14 @@ private:
     };
     struct Resize {
         std::size_t offset;  // in output_, where it took effect
-        TerminalSize size;
+        testing::TerminalSize size;
     };
 
     void start(const std::string& typeAhead);
     // Reads what is waiting within `timeout`; true if anything came.
     bool pump(std::chrono::milliseconds timeout);
     void show(std::string_view bytes);
-    void applySize(TerminalSize size, std::size_t offset);
+    void applySize(testing::TerminalSize size, std::size_t offset);
     void reap(bool block);
 
     SessionOptions options_;
@@ -197,7 +197,7 @@ private:
     pid_t child_ = -1;
     ExitStatus status_;
     termios settingsBefore_{};
-    VirtualTerminal terminal_;
+    testing::VirtualTerminal terminal_;
     std::string output_;
     std::vector<Resize> resizes_;
 };

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "console/program_exit.h"
-#include "scripted_device.h"
+#include "tests/support/scripted_device.h"
+#include "tests/support/trimmed.h"
 
 namespace clc {
 namespace {
 
 using testing::ScriptedDevice;
+using testing::trimmed;
 
 class ConsoleTest : public ::testing::Test {
 protected:
@@ -28,11 +30,6 @@ protected:
             return exit.status;
         }
         return -1;
-    }
-    static std::string trimmed(const TextScreen& screen, int row) {
-        std::string text = screen.rowText(row);
-        text.erase(text.find_last_not_of(' ') + 1);
-        return text;
     }
 };
 

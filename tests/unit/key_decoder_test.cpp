@@ -7,18 +7,15 @@
 #include <vector>
 
 #include "terminal/code_page_437.h"
+#include "tests/support/keys.h"
 
 namespace clc {
 namespace {
 
 using Keys = std::vector<KeyPress>;
 
-constexpr KeyPress chr(int code) {
-    return KeyPress::character(code);
-}
-constexpr KeyPress ext(int code) {
-    return KeyPress::extended(code);
-}
+using testing::ch;
+using testing::ext;
 
 // "C13 E72": readable in a failure message, and equal exactly when the keys are.
 std::string describe(const Keys& keys) {
@@ -75,21 +72,21 @@ using namespace std::string_view_literals;
 
 const Encoding encodings[] = {
     // Characters and control characters.
-    {"a", {chr('a')}},
-    {"~", {chr('~')}},
-    {" ", {chr(' ')}},
-    {"\r", {chr(13)}},
-    {"\x7f", {chr(8)}},
-    {"\b", {chr(8)}},
-    {"\t", {chr(9)}},
-    {"\n", {chr(10)}},
-    {"\x01", {chr(1)}},
-    {"\x03", {chr(3)}},
-    {"\x1a", {chr(26)}},
-    {"\x1c", {chr(28)}},
-    {"\x1f", {chr(31)}},
+    {"a", {ch('a')}},
+    {"~", {ch('~')}},
+    {" ", {ch(' ')}},
+    {"\r", {ch(13)}},
+    {"\x7f", {ch(8)}},
+    {"\b", {ch(8)}},
+    {"\t", {ch(9)}},
+    {"\n", {ch(10)}},
+    {"\x01", {ch(1)}},
+    {"\x03", {ch(3)}},
+    {"\x1a", {ch(26)}},
+    {"\x1c", {ch(28)}},
+    {"\x1f", {ch(31)}},
     {"\0"sv, {ext(key::CtrlAt)}},
-    {"\x1b", {chr(27)}, true},
+    {"\x1b", {ch(27)}, true},
 
     // Cursor keys: xterm CSI, SS3 (VT100 application mode), VT220/rxvt, Linux.
     {"\x1b[A", {ext(key::Up)}},
@@ -230,15 +227,15 @@ const Encoding encodings[] = {
     {"\x1b[2@", {ext(key::CtrlInsert)}},
 
     // The keypad in application mode.
-    {"\x1bOM", {chr(13)}},
-    {"\x1bOp", {chr('0')}},
-    {"\x1bOy", {chr('9')}},
-    {"\x1bOj", {chr('*')}},
-    {"\x1bOk", {chr('+')}},
-    {"\x1bOm", {chr('-')}},
-    {"\x1bOn", {chr('.')}},
-    {"\x1bOo", {chr('/')}},
-    {"\x1bOX", {chr('=')}},
+    {"\x1bOM", {ch(13)}},
+    {"\x1bOp", {ch('0')}},
+    {"\x1bOy", {ch('9')}},
+    {"\x1bOj", {ch('*')}},
+    {"\x1bOk", {ch('+')}},
+    {"\x1bOm", {ch('-')}},
+    {"\x1bOn", {ch('.')}},
+    {"\x1bOo", {ch('/')}},
+    {"\x1bOX", {ch('=')}},
 
     // Alt with a character: the PC code of Alt with its key. (\033 is ESC where
     // a hex escape would swallow the character after it.)
@@ -257,28 +254,28 @@ const Encoding encodings[] = {
     {"\x1b!", {ext(120)}},
     {"\x1b;", {ext(39)}},
     {"\x1b/", {ext(53)}},
-    {"\x1b ", {chr(' ')}},
+    {"\x1b ", {ch(' ')}},
     {"\x1b\x7f", {ext(14)}},
     {"\x1b\r", {ext(28)}},
     {"\x1b[", {ext(26)}, true},
     {"\x1bO", {ext(24)}, true},
 
     // UTF-8.
-    {"\xc3\xa9", {chr(130)}},      // é
-    {"\xc3\xbc", {chr(129)}},      // ü
-    {"\xc2\xa0", {chr(255)}},      // no-break space
-    {"\xe2\x96\xa0", {chr(254)}},  // ■
-    {"\xc2\xb7", {chr(250)}},      // ·
-    {"\xe2\x98\xba", {}},          // ☺, the glyph of Ctrl+A, is no key
-    {"\xe2\x99\xa5", {}},          // nor is ♥, which would be Ctrl+C
-    {"\xe2\x82\xac", {}},          // € has no code
-    {"\xf0\x9f\x98\x80", {}},      // nor has an emoji
-    {"\x80", {}},                  // a lone continuation byte
-    {"\xff", {}},                  // never in UTF-8
-    {"\xc0\xaf", {}},              // an overlong '/'
-    {"\xed\xa0\x80", {}},          // a surrogate
-    {"\xe2\x96", {}, true},        // cut short
-    {"\xc3(", {chr('(')}},         // the breaking byte is kept
+    {"\xc3\xa9", {ch(130)}},      // é
+    {"\xc3\xbc", {ch(129)}},      // ü
+    {"\xc2\xa0", {ch(255)}},      // no-break space
+    {"\xe2\x96\xa0", {ch(254)}},  // ■
+    {"\xc2\xb7", {ch(250)}},      // ·
+    {"\xe2\x98\xba", {}},         // ☺, the glyph of Ctrl+A, is no key
+    {"\xe2\x99\xa5", {}},         // nor is ♥, which would be Ctrl+C
+    {"\xe2\x82\xac", {}},         // € has no code
+    {"\xf0\x9f\x98\x80", {}},     // nor has an emoji
+    {"\x80", {}},                 // a lone continuation byte
+    {"\xff", {}},                 // never in UTF-8
+    {"\xc0\xaf", {}},             // an overlong '/'
+    {"\xed\xa0\x80", {}},         // a surrogate
+    {"\xe2\x96", {}, true},       // cut short
+    {"\xc3(", {ch('(')}},         // the breaking byte is kept
 
     // Sequences that are no key press.
     {"\x1b[I", {}},        // focus in
@@ -335,11 +332,11 @@ TEST(KeyDecoder, EveryEncodingSurvivesBeingSplit) {
 }
 
 TEST(KeyDecoder, KeysInOneReadComeInOrder) {
-    EXPECT_EQ(describe(decodeWithPause("a\x1b[Ab")), describe({chr('a'), ext(key::Up), chr('b')}));
+    EXPECT_EQ(describe(decodeWithPause("a\x1b[Ab")), describe({ch('a'), ext(key::Up), ch('b')}));
     EXPECT_EQ(describe(decodeWithPause("\x1b[A\x1bOB\x1b[[A\x1b[6;5~")),
               describe({ext(key::Up), ext(key::Down), ext(key::F1), ext(key::CtrlPgDn)}));
     EXPECT_EQ(describe(decodeWithPause("\xc3\xa9\x1b[3~x")),
-              describe({chr(130), ext(key::Delete), chr('x')}));
+              describe({ch(130), ext(key::Delete), ch('x')}));
 }
 
 TEST(KeyDecoder, LoneEscapeWaitsForThePause) {
@@ -349,12 +346,12 @@ TEST(KeyDecoder, LoneEscapeWaitsForThePause) {
     EXPECT_TRUE(keys.empty());
     EXPECT_TRUE(decoder.pending());
     decoder.timeout(keys);
-    EXPECT_EQ(describe(keys), describe({chr(27)}));
+    EXPECT_EQ(describe(keys), describe({ch(27)}));
     EXPECT_FALSE(decoder.pending());
     // After the pause, "[A" is typing, not the rest of a sequence.
     keys.clear();
     decoder.feed("[A", keys);
-    EXPECT_EQ(describe(keys), describe({chr('['), chr('A')}));
+    EXPECT_EQ(describe(keys), describe({ch('['), ch('A')}));
 }
 
 TEST(KeyDecoder, TimeoutWithNothingWaitingGivesNothing) {
@@ -367,38 +364,38 @@ TEST(KeyDecoder, TimeoutWithNothingWaitingGivesNothing) {
 }
 
 TEST(KeyDecoder, EscapeBeforeWhatCannotBeAltIsTheEscKey) {
-    EXPECT_EQ(describe(decodeWithPause("\x1b\x1b")), describe({chr(27), chr(27)}));
-    EXPECT_EQ(describe(decodeWithPause("\x1b\x1b\x1b")), describe({chr(27), chr(27), chr(27)}));
-    EXPECT_EQ(describe(decodeWithPause("\x1b\033a")), describe({chr(27), ext(30)}));
-    EXPECT_EQ(describe(decodeWithPause("\x1b\x03")), describe({chr(27), chr(3)}));
-    EXPECT_EQ(describe(decodeWithPause("\x1b\xc3\xa9")), describe({chr(27), chr(130)}));
+    EXPECT_EQ(describe(decodeWithPause("\x1b\x1b")), describe({ch(27), ch(27)}));
+    EXPECT_EQ(describe(decodeWithPause("\x1b\x1b\x1b")), describe({ch(27), ch(27), ch(27)}));
+    EXPECT_EQ(describe(decodeWithPause("\x1b\033a")), describe({ch(27), ext(30)}));
+    EXPECT_EQ(describe(decodeWithPause("\x1b\x03")), describe({ch(27), ch(3)}));
+    EXPECT_EQ(describe(decodeWithPause("\x1b\xc3\xa9")), describe({ch(27), ch(130)}));
     // A sequence that is no named key does not take Alt.
-    EXPECT_EQ(describe(decodeWithPause("\x1b\x1bOp")), describe({chr(27), chr('0')}));
-    EXPECT_EQ(describe(decodeWithPause("\x1b\x1b[")), describe({chr(27), ext(26)}));
+    EXPECT_EQ(describe(decodeWithPause("\x1b\x1bOp")), describe({ch(27), ch('0')}));
+    EXPECT_EQ(describe(decodeWithPause("\x1b\x1b[")), describe({ch(27), ext(26)}));
 }
 
 TEST(KeyDecoder, CutShortSequenceGivesOneUnknownKeyAndKeepsTheNextKey) {
-    EXPECT_EQ(describe(decodeWithPause("\x1b[12\x03")), describe({ext(key::Unknown), chr(3)}));
+    EXPECT_EQ(describe(decodeWithPause("\x1b[12\x03")), describe({ext(key::Unknown), ch(3)}));
     EXPECT_EQ(describe(decodeWithPause("\x1b[1;\x1b[B")),
               describe({ext(key::Unknown), ext(key::Down)}));
-    EXPECT_EQ(describe(decodeWithPause("\x1bO5\r")), describe({ext(key::Unknown), chr(13)}));
-    EXPECT_EQ(describe(decodeWithPause("\x1b[2\xc3\xa9")), describe({ext(key::Unknown), chr(130)}));
+    EXPECT_EQ(describe(decodeWithPause("\x1bO5\r")), describe({ext(key::Unknown), ch(13)}));
+    EXPECT_EQ(describe(decodeWithPause("\x1b[2\xc3\xa9")), describe({ext(key::Unknown), ch(130)}));
     // With nothing after the introducer it is Alt with it.
     EXPECT_EQ(describe(decodeWithPause("\x1b[\x1b[A")), describe({ext(26), ext(key::Up)}));
-    EXPECT_EQ(describe(decodeWithPause("\x1bO\x7f")), describe({ext(24), chr(8)}));
+    EXPECT_EQ(describe(decodeWithPause("\x1bO\x7f")), describe({ext(24), ch(8)}));
 }
 
 TEST(KeyDecoder, OverlongSequenceIsOneUnknownKeyAndStaysBounded) {
     const std::string overlong = "\x1b[" + std::string(100, '1') + "A";
     for (const Keys& keys : {decodeWithPause(overlong + "b"), decodeBytewise(overlong + "b")}) {
-        EXPECT_EQ(describe(keys), describe({ext(key::Unknown), chr('b')}));
+        EXPECT_EQ(describe(keys), describe({ext(key::Unknown), ch('b')}));
     }
     KeyDecoder decoder;
     Keys keys;
     decoder.feed("\x1b[", keys);
     for (int i = 0; i < 10000; ++i) decoder.feed(";", keys);
     decoder.feed("\x03", keys);
-    EXPECT_EQ(describe(keys), describe({ext(key::Unknown), chr(3)}));
+    EXPECT_EQ(describe(keys), describe({ext(key::Unknown), ch(3)}));
     // Its end may never come: the pause ends it.
     keys.clear();
     decoder.feed("\x1b[" + std::string(50, '2'), keys);
@@ -407,7 +404,7 @@ TEST(KeyDecoder, OverlongSequenceIsOneUnknownKeyAndStaysBounded) {
     EXPECT_EQ(describe(keys), describe({ext(key::Unknown)}));
     keys.clear();
     decoder.feed("7", keys);
-    EXPECT_EQ(describe(keys), describe({chr('7')}));
+    EXPECT_EQ(describe(keys), describe({ch('7')}));
 }
 
 TEST(KeyDecoder, EveryGlyphTypedInUtf8GivesItsCodeButControlGlyphsNone) {
@@ -417,7 +414,7 @@ TEST(KeyDecoder, EveryGlyphTypedInUtf8GivesItsCodeButControlGlyphsNone) {
         SCOPED_TRACE(escaped(bytes));
         const bool control = code < 32 || code == 127;
         EXPECT_EQ(describe(decodeWithPause(bytes)),
-                  describe(control ? std::vector<KeyPress>{} : std::vector<KeyPress>{chr(code)}));
+                  describe(control ? std::vector<KeyPress>{} : std::vector<KeyPress>{ch(code)}));
     }
 }
 
@@ -448,55 +445,6 @@ TEST(KeyDecoder, RandomBytesGiveOnlyValidKeys) {
         // Break never comes from a terminal, and no key has the code 0.
         EXPECT_GE(k.code, 1) << describe({k});
         EXPECT_LE(k.code, 255) << describe({k});
-    }
-}
-
-TEST(CodePage437, KnownGlyphs) {
-    const struct {
-        int code;
-        char32_t glyph;
-    } cases[] = {
-        {0, U' '},   {1, U'☺'},   {13, U'♪'},  {31, U'▼'},  {32, U' '},
-        {65, U'A'},  {126, U'~'}, {127, U'⌂'}, {128, U'Ç'}, {130, U'é'},
-        {158, U'₧'}, {179, U'│'}, {186, U'║'}, {187, U'╗'}, {188, U'╝'},
-        {196, U'─'}, {200, U'╚'}, {201, U'╔'}, {205, U'═'}, {218, U'┌'},
-        {219, U'█'}, {225, U'ß'}, {250, U'·'}, {254, U'■'}, {255, U'\u00A0'},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(unicodeOf(static_cast<std::uint8_t>(c.code)), c.glyph) << c.code;
-    }
-}
-
-TEST(CodePage437, EveryCodeRoundTrips) {
-    for (int code = 1; code <= 255; ++code) {
-        EXPECT_EQ(codePage437Of(unicodeOf(static_cast<std::uint8_t>(code))), code) << code;
-    }
-}
-
-TEST(CodePage437, CharactersWithoutACode) {
-    EXPECT_EQ(codePage437Of(U'€'), std::nullopt);
-    EXPECT_EQ(codePage437Of(U'\0'), std::nullopt);
-    EXPECT_EQ(codePage437Of(U'\t'), std::nullopt);
-    EXPECT_EQ(codePage437Of(U'\u0080'), std::nullopt);
-    EXPECT_EQ(codePage437Of(U'\U0010FFFF'), std::nullopt);
-}
-
-TEST(CodePage437, Utf8Encoding) {
-    const struct {
-        char32_t character;
-        std::string_view bytes;
-    } cases[] = {
-        {U'A', "A"},
-        {U'é', "\xc3\xa9"},
-        {U'■', "\xe2\x96\xa0"},
-        {U'\U0001F600', "\xf0\x9f\x98\x80"},
-        {U'\U0010FFFF', "\xf4\x8f\xbf\xbf"},
-        {char32_t{0xD800}, "\xef\xbf\xbd"},  // a surrogate is replaced
-    };
-    for (const auto& c : cases) {
-        std::string out = "x";
-        appendUtf8(out, c.character);
-        EXPECT_EQ(out, "x" + std::string(c.bytes)) << static_cast<unsigned>(c.character);
     }
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "scripted_device.h"
+#include "tests/support/scripted_device.h"
 
 namespace clc {
 namespace {

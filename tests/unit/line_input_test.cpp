@@ -8,39 +8,27 @@
 
 #include "console/console.h"
 #include "console/program_exit.h"
-#include "scripted_device.h"
+#include "tests/support/keys.h"
+#include "tests/support/scripted_device.h"
+#include "tests/support/trimmed.h"
 
 namespace clc {
 namespace {
 
+using testing::ch;
+using testing::enter;
+using testing::ext;
 using testing::ScriptedDevice;
 using testing::ScriptExhausted;
+using testing::trimmed;
+using testing::typed;
 
 using Keys = std::vector<KeyPress>;
 // Each batch becomes available at one wait of the editor.
 using Script = std::vector<Keys>;
 
-constexpr KeyPress Ch(int code) {
-    return KeyPress::character(code);
-}
-constexpr KeyPress Ext(int code) {
-    return KeyPress::extended(code);
-}
-constexpr KeyPress Enter = Ch(13);
-
-Keys typed(std::string_view text) {
-    Keys keys;
-    for (const char character : text) keys.push_back(Ch(static_cast<unsigned char>(character)));
-    return keys;
-}
-
 std::string repeated(char character, int count) {
     return std::string(static_cast<std::size_t>(count), character);
-}
-
-std::string trimmedRight(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
 }
 
 struct ShownCursor {
@@ -81,7 +69,7 @@ protected:
 
     // The text of a row from a column on, without trailing blanks.
     std::string shown(int row, int fromColumn = 27) const {
-        return trimmedRight(
+        return trimmed(
             console.screen().rowText(row).substr(static_cast<std::size_t>(fromColumn - 1)));
     }
 
@@ -104,51 +92,51 @@ struct KeyCase {
 };
 
 const KeyCase keyCases[] = {
-    {"Left", Ext(key::Left), "aXc de", 0, false},
-    {"Ctrl+]", Ch(29), "aXc de", 0, false},
-    {"Right", Ext(key::Right), "abcXde", 0, false},
-    {"Ctrl+backslash", Ch(28), "abcXde", 0, false},
-    {"Home", Ext(key::Home), "Xbc de", 0, false},
-    {"Ctrl+K", Ch(11), "Xbc de", 0, false},
-    {"End", Ext(key::End), "abc deX", 0, false},
-    {"Ctrl+N", Ch(14), "abc deX", 0, false},
-    {"Ctrl+Left", Ext(key::CtrlLeft), "Xbc de", 0, false},
-    {"Ctrl+B", Ch(2), "Xbc de", 0, false},
-    {"Ctrl+Right", Ext(key::CtrlRight), "abc Xe", 0, false},
-    {"Ctrl+F", Ch(6), "abc Xe", 0, false},
-    {"Ctrl+End", Ext(key::CtrlEnd), "abX", 0, false},
-    {"Ctrl+E", Ch(5), "abX", 0, false},
-    {"Esc", Ch(27), "X", 0, false},
-    {"Ctrl+U", Ch(21), "X", 0, false},
-    {"Insert", Ext(key::Insert), "abXc de", 0, false},
-    {"Ctrl+R", Ch(18), "abXc de", 0, false},
-    {"Tab", Ch(9), "ab      X", 0, true},
-    {"Backspace", Ch(8), "aX de", 0, true},
-    {"Delete", Ext(key::Delete), "abXde", 0, true},
-    {"Ctrl+J", Ch(10), "abX de", 0, false},
-    {"Ctrl+T", Ch(20), "abX de", 0, true},
-    {"Ctrl+A", Ch(1), "ab\x01Xde", 0, true},
-    {"Ctrl+Backspace", Ch(127), "ab\x7fXde", 0, true},
-    {"F1", Ext(key::F1), "abX de", 0, true},
-    {"F4", Ext(key::F1 + 3), "abX de", 0, true},
-    {"F10", Ext(key::F1 + 9), "abX de", 0, true},
-    {"F11", Ext(key::F11), "abX de", 0, true},
-    {"F12", Ext(key::F12), "abX de", 0, true},
-    {"Up", Ext(key::Up), "abX de", 1, true},
-    {"Down", Ext(key::Down), "abX de", 1, true},
-    {"PgUp", Ext(key::PgUp), "abX de", 1, true},
-    {"PgDn", Ext(key::PgDn), "abX de", 1, true},
-    {"Ctrl+Home", Ext(key::CtrlHome), "abX de", 1, true},
-    {"Ctrl+PgDn", Ext(key::CtrlPgDn), "abX de", 1, true},
-    {"Shift+Tab", Ext(key::ShiftTab), "abX de", 1, true},
-    {"Shift+F1", Ext(key::ShiftF1), "abX de", 1, true},
-    {"Ctrl+F2", Ext(key::CtrlF1 + 1), "abX de", 1, true},
-    {"Alt+F10", Ext(key::AltF1 + 9), "abX de", 1, true},
-    {"Shift+F12", Ext(key::ShiftF12), "abX de", 1, true},
-    {"Ctrl+G", Ch(7), "abX de", 1, true},
-    {"Ctrl+L", Ch(12), "abX de", 1, true},
-    {"Ctrl+^", Ch(30), "abX de", 1, true},
-    {"Ctrl+_", Ch(31), "abX de", 1, true},
+    {"Left", ext(key::Left), "aXc de", 0, false},
+    {"Ctrl+]", ch(29), "aXc de", 0, false},
+    {"Right", ext(key::Right), "abcXde", 0, false},
+    {"Ctrl+backslash", ch(28), "abcXde", 0, false},
+    {"Home", ext(key::Home), "Xbc de", 0, false},
+    {"Ctrl+K", ch(11), "Xbc de", 0, false},
+    {"End", ext(key::End), "abc deX", 0, false},
+    {"Ctrl+N", ch(14), "abc deX", 0, false},
+    {"Ctrl+Left", ext(key::CtrlLeft), "Xbc de", 0, false},
+    {"Ctrl+B", ch(2), "Xbc de", 0, false},
+    {"Ctrl+Right", ext(key::CtrlRight), "abc Xe", 0, false},
+    {"Ctrl+F", ch(6), "abc Xe", 0, false},
+    {"Ctrl+End", ext(key::CtrlEnd), "abX", 0, false},
+    {"Ctrl+E", ch(5), "abX", 0, false},
+    {"Esc", ch(27), "X", 0, false},
+    {"Ctrl+U", ch(21), "X", 0, false},
+    {"Insert", ext(key::Insert), "abXc de", 0, false},
+    {"Ctrl+R", ch(18), "abXc de", 0, false},
+    {"Tab", ch(9), "ab      X", 0, true},
+    {"Backspace", ch(8), "aX de", 0, true},
+    {"Delete", ext(key::Delete), "abXde", 0, true},
+    {"Ctrl+J", ch(10), "abX de", 0, false},
+    {"Ctrl+T", ch(20), "abX de", 0, true},
+    {"Ctrl+A", ch(1), "ab\x01Xde", 0, true},
+    {"Ctrl+Backspace", ch(127), "ab\x7fXde", 0, true},
+    {"F1", ext(key::F1), "abX de", 0, true},
+    {"F4", ext(key::F1 + 3), "abX de", 0, true},
+    {"F10", ext(key::F1 + 9), "abX de", 0, true},
+    {"F11", ext(key::F11), "abX de", 0, true},
+    {"F12", ext(key::F12), "abX de", 0, true},
+    {"Up", ext(key::Up), "abX de", 1, true},
+    {"Down", ext(key::Down), "abX de", 1, true},
+    {"PgUp", ext(key::PgUp), "abX de", 1, true},
+    {"PgDn", ext(key::PgDn), "abX de", 1, true},
+    {"Ctrl+Home", ext(key::CtrlHome), "abX de", 1, true},
+    {"Ctrl+PgDn", ext(key::CtrlPgDn), "abX de", 1, true},
+    {"Shift+Tab", ext(key::ShiftTab), "abX de", 1, true},
+    {"Shift+F1", ext(key::ShiftF1), "abX de", 1, true},
+    {"Ctrl+F2", ext(key::CtrlF1 + 1), "abX de", 1, true},
+    {"Alt+F10", ext(key::AltF1 + 9), "abX de", 1, true},
+    {"Shift+F12", ext(key::ShiftF12), "abX de", 1, true},
+    {"Ctrl+G", ch(7), "abX de", 1, true},
+    {"Ctrl+L", ch(12), "abX de", 1, true},
+    {"Ctrl+^", ch(30), "abX de", 1, true},
+    {"Ctrl+_", ch(31), "abX de", 1, true},
 };
 
 TEST_F(LineInputTest, EachKeyEditsTheLineAsItsTableRowSays) {
@@ -159,16 +147,16 @@ TEST_F(LineInputTest, EachKeyEditsTheLineAsItsTableRowSays) {
         caseConsole.openConsole();
         caseConsole.moveCursor(12, 26);
         for (const Keys& batch : Script{typed("abc de"),
-                                        {Ext(key::Home)},
-                                        {Ext(key::Right)},
-                                        {Ext(key::Right)},
+                                        {ext(key::Home)},
+                                        {ext(key::Right)},
+                                        {ext(key::Right)},
                                         {test.key},
                                         typed("X"),
-                                        {Enter}}) {
+                                        {enter}}) {
             caseDevice.type(batch);
         }
         const std::string answer = readLine(caseConsole, ":");
-        EXPECT_EQ(trimmedRight(caseConsole.screen().rowText(12).substr(26)), test.line);
+        EXPECT_EQ(trimmed(caseConsole.screen().rowText(12).substr(26)), test.line);
         EXPECT_EQ(answer, test.line);
         EXPECT_EQ(caseDevice.bells, test.bells);
         EXPECT_EQ(caseConsole.cursorPosition().row, 13);
@@ -187,16 +175,16 @@ TEST_F(LineInputTest, KeysThatSwitchInsertModeOffShowTheBlockCursor) {
             if (screen.cursorShape() != CursorShape::Hidden) lastShown = screen.cursorShape();
         };
         for (const Keys& batch : Script{typed("abc de"),
-                                        {Ext(key::Home)},
-                                        {Ext(key::Right)},
-                                        {Ext(key::Right)},
-                                        {Ext(key::Insert)},
+                                        {ext(key::Home)},
+                                        {ext(key::Right)},
+                                        {ext(key::Right)},
+                                        {ext(key::Insert)},
                                         {test.key},
-                                        {Enter}}) {
+                                        {enter}}) {
             caseDevice.type(batch);
         }
         readLine(caseConsole, ":");
-        // The last cursor shown is the one of the wait for Enter.
+        // The last cursor shown is the one of the wait for enter.
         EXPECT_EQ(lastShown, test.keepsInsertMode ? CursorShape::LowerHalf : CursorShape::Block);
         EXPECT_EQ(caseConsole.screen().cursorShape(), CursorShape::Hidden);
     }
@@ -220,71 +208,71 @@ TEST_F(LineInputTest, ScriptsGiveTheirLineAndAnswer) {
         {"inner blank", {typed("a b")}, "a b", "a b", 0},
         {"case kept", {typed("A")}, "A", "A", 0},
         {"quoted", {typed("\"b\"")}, "\"b\"", "b", 0},
-        {"Tab at 0", {{Ch(9)}, typed("x")}, "        x", "x", 0},
-        {"Tab at 5", {typed("abcde"), {Ch(9)}, typed("x")}, "abcde   x", "abcde   x", 0},
+        {"Tab at 0", {{ch(9)}, typed("x")}, "        x", "x", 0},
+        {"Tab at 5", {typed("abcde"), {ch(9)}, typed("x")}, "abcde   x", "abcde   x", 0},
         {"Tab at 8",
-         {typed("abcdefgh"), {Ch(9)}, typed("x")},
+         {typed("abcdefgh"), {ch(9)}, typed("x")},
          "abcdefgh        x",
          "abcdefgh        x",
          0},
         {"Backspace at 0 deletes under the cursor",
-         {typed("abc"), {Ext(key::Home)}, {Ch(8)}, typed("x")},
+         {typed("abc"), {ext(key::Home)}, {ch(8)}, typed("x")},
          "xc",
          "xc",
          0},
-        {"Backspace mid-line", {typed("abc"), {Ext(key::Left)}, {Ch(8)}}, "ac", "ac", 0},
-        {"Backspace on an empty line", {{Ch(8)}, typed("a")}, "a", "a", 0},
-        {"Delete at the end", {typed("ab"), {Ext(key::Delete)}}, "ab", "ab", 0},
+        {"Backspace mid-line", {typed("abc"), {ext(key::Left)}, {ch(8)}}, "ac", "ac", 0},
+        {"Backspace on an empty line", {{ch(8)}, typed("a")}, "a", "a", 0},
+        {"Delete at the end", {typed("ab"), {ext(key::Delete)}}, "ab", "ab", 0},
         {"Right at the end types a blank",
-         {typed("ab"), {Ext(key::Right)}, typed("c")},
+         {typed("ab"), {ext(key::Right)}, typed("c")},
          "ab c",
          "ab c",
          0},
-        {"Right's blank is not in the answer", {typed("ab"), {Ext(key::Right)}}, "ab", "ab", 0},
+        {"Right's blank is not in the answer", {typed("ab"), {ext(key::Right)}}, "ab", "ab", 0},
         {"Ctrl+Right from 0",
-         {typed("ab  cd"), {Ext(key::Home)}, {Ext(key::CtrlRight)}, typed("X")},
+         {typed("ab  cd"), {ext(key::Home)}, {ext(key::CtrlRight)}, typed("X")},
          "ab  Xd",
          "ab  Xd",
          0},
         {"Ctrl+Right never grows the line",
-         {typed("ab"), {Ext(key::Home)}, {Ext(key::CtrlRight)}, {Ext(key::CtrlRight)}, typed("X")},
+         {typed("ab"), {ext(key::Home)}, {ext(key::CtrlRight)}, {ext(key::CtrlRight)}, typed("X")},
          "abX",
          "abX",
          0},
         {"Ctrl+Left from the end",
-         {typed("ab  cd"), {Ext(key::CtrlLeft)}, typed("X")},
+         {typed("ab  cd"), {ext(key::CtrlLeft)}, typed("X")},
          "ab  Xd",
          "ab  Xd",
          0},
         {"Ctrl+Left twice",
-         {typed("ab  cd"), {Ext(key::CtrlLeft)}, {Ext(key::CtrlLeft)}, typed("X")},
+         {typed("ab  cd"), {ext(key::CtrlLeft)}, {ext(key::CtrlLeft)}, typed("X")},
          "Xb  cd",
          "Xb  cd",
          0},
         {"Insert then x",
-         {typed("ab"), {Ext(key::Home)}, {Ext(key::Insert)}, typed("x")},
+         {typed("ab"), {ext(key::Home)}, {ext(key::Insert)}, typed("x")},
          "xab",
          "xab",
          0},
-        {"x without Insert", {typed("ab"), {Ext(key::Home)}, typed("x")}, "xb", "xb", 0},
+        {"x without Insert", {typed("ab"), {ext(key::Home)}, typed("x")}, "xb", "xb", 0},
         {"an inserted batch",
-         {typed("ab"), {Ext(key::Home)}, {Ext(key::Insert)}, typed("xyz")},
+         {typed("ab"), {ext(key::Home)}, {ext(key::Insert)}, typed("xyz")},
          "xyzab",
          "xyzab",
          0},
         {"an overwriting batch runs past the end",
-         {typed("abc"), {Ext(key::Home)}, {Ext(key::Right)}, typed("xyz")},
+         {typed("abc"), {ext(key::Home)}, {ext(key::Right)}, typed("xyz")},
          "axyz",
          "axyz",
          0},
-        {"Esc blanks the old line", {typed("abc"), {Ch(27)}, typed("d")}, "d", "d", 0},
+        {"Esc blanks the old line", {typed("abc"), {ch(27)}, typed("d")}, "d", "d", 0},
         {"F1 to F4 are silent",
-         {{Ext(key::F1)}, {Ext(key::F1 + 1)}, {Ext(key::F1 + 2)}, {Ext(key::F1 + 3)}, typed("a")},
+         {{ext(key::F1)}, {ext(key::F1 + 1)}, {ext(key::F1 + 2)}, {ext(key::F1 + 3)}, typed("a")},
          "a",
          "a",
          0},
-        {"Up and PgUp ring", {{Ext(key::Up)}, {Ext(key::PgUp)}, typed("a")}, "a", "a", 2},
-        {"Ctrl+A is stored", {{Ch(1)}}, "\x01", "\x01", 0},
+        {"Up and PgUp ring", {{ext(key::Up)}, {ext(key::PgUp)}, typed("a")}, "a", "a", 2},
+        {"Ctrl+A is stored", {{ch(1)}}, "\x01", "\x01", 0},
     };
     for (const ScriptCase& test : cases) {
         SCOPED_TRACE(test.name);
@@ -293,9 +281,9 @@ TEST_F(LineInputTest, ScriptsGiveTheirLineAndAnswer) {
         caseConsole.openConsole();
         caseConsole.moveCursor(12, 26);
         for (const Keys& batch : test.script) caseDevice.type(batch);
-        caseDevice.type(Enter);
+        caseDevice.type(enter);
         const std::string answer = readLine(caseConsole, ":");
-        EXPECT_EQ(trimmedRight(caseConsole.screen().rowText(12).substr(26)), test.line);
+        EXPECT_EQ(trimmed(caseConsole.screen().rowText(12).substr(26)), test.line);
         EXPECT_EQ(answer, test.answer);
         EXPECT_EQ(caseDevice.bells, test.bells);
         EXPECT_EQ(caseConsole.cursorPosition().row, 13);
@@ -349,7 +337,7 @@ TEST(ReadAnswerTest, ReadsOneItem) {
 // --- The letter jump's geometry and the edge cases around it.
 
 TEST_F(LineInputTest, TypingEchoesAfterThePromptInTheCurrentColours) {
-    play({typed("ab"), {Enter}});
+    play({typed("ab"), {enter}});
     EXPECT_EQ(askLetter(), "ab");
     EXPECT_EQ(shown(12, 1), "Enter a letter to jump to:ab");
     EXPECT_EQ(console.screen().cell(12, 26), (Cell{':', 5}));
@@ -360,7 +348,7 @@ TEST_F(LineInputTest, TypingEchoesAfterThePromptInTheCurrentColours) {
 }
 
 TEST_F(LineInputTest, ControlCharactersShowAsGlyphs) {
-    play({{Ch(1), Ch(7), Ch(26)}, {Enter}});
+    play({{ch(1), ch(7), ch(26)}, {enter}});
     // Ctrl+G rings instead of typing; Ctrl+A and Ctrl+Z are drawn, not acted on.
     EXPECT_EQ(askLetter(), "\x01\x1a");
     EXPECT_EQ(console.screen().cell(12, 27).code, 1);
@@ -369,7 +357,7 @@ TEST_F(LineInputTest, ControlCharactersShowAsGlyphs) {
 }
 
 TEST_F(LineInputTest, CursorShowsOnTheCursorCellWhileWaitingInItsModeShape) {
-    play({typed("ab"), {Ext(key::Left)}, {Ext(key::Insert)}, {Enter}});
+    play({typed("ab"), {ext(key::Left)}, {ext(key::Insert)}, {enter}});
     askLetter();
     ASSERT_FALSE(shownCursors.empty());
     const ShownCursor first = shownCursors.front();
@@ -385,7 +373,7 @@ TEST_F(LineInputTest, CursorShowsOnTheCursorCellWhileWaitingInItsModeShape) {
 
 TEST_F(LineInputTest, RefusedLinesAreAskedAgainThreeRowsFurtherDown) {
     play(
-        {{Ext(key::Insert)}, typed("a,b"), {Enter}, typed("\"b\"x"), {Enter}, typed("j"), {Enter}});
+        {{ext(key::Insert)}, typed("a,b"), {enter}, typed("\"b\"x"), {enter}, typed("j"), {enter}});
     EXPECT_EQ(askLetter(), "j");
     EXPECT_EQ(shown(12, 1), "Enter a letter to jump to:a,b");
     EXPECT_EQ(shown(13, 1), "");
@@ -414,12 +402,12 @@ TEST_F(LineInputTest, AnItemAndACommaOrACommaAloneIsRefused) {
         caseConsole.openConsole();
         caseConsole.moveCursor(12, 26);
         caseDevice.type(typed(line));
-        caseDevice.type(Enter);
+        caseDevice.type(enter);
         caseDevice.type(typed("q"));
-        caseDevice.type(Enter);
+        caseDevice.type(enter);
         EXPECT_EQ(readLine(caseConsole, ":"), "q");
-        EXPECT_EQ(trimmedRight(caseConsole.screen().rowText(14)), "Redo from start");
-        EXPECT_EQ(trimmedRight(caseConsole.screen().rowText(15)), ":q");
+        EXPECT_EQ(trimmed(caseConsole.screen().rowText(14)), "Redo from start");
+        EXPECT_EQ(trimmed(caseConsole.screen().rowText(15)), ":q");
     }
 }
 
@@ -427,7 +415,7 @@ TEST_F(LineInputTest, LongLineContinuesOnTheNextRowsUpTo255Characters) {
     // Row 12 holds 54 characters from column 27, rows 13 and 14 hold 80 each.
     device.type(typed(repeated('x', 255)));
     device.type(typed("y"));
-    device.type(Enter);
+    device.type(enter);
     EXPECT_EQ(askLetter(), repeated('x', 255));
     EXPECT_EQ(shown(12), repeated('x', 54));
     EXPECT_EQ(shown(13, 1), repeated('x', 80));
@@ -441,7 +429,7 @@ TEST_F(LineInputTest, LongLineContinuesOnTheNextRowsUpTo255Characters) {
 TEST_F(LineInputTest, BurstThatWouldPassTheLimitIsRefusedWhole) {
     device.typeAhead(typed(repeated('a', 250)));
     device.type(typed("bcdefg"));
-    device.type(Enter);
+    device.type(enter);
     EXPECT_EQ(askLetter(), repeated('a', 250));
     EXPECT_EQ(device.bells, 1);
     EXPECT_EQ(shown(15, 1), repeated('a', 36));
@@ -450,16 +438,16 @@ TEST_F(LineInputTest, BurstThatWouldPassTheLimitIsRefusedWhole) {
 TEST_F(LineInputTest, CharactersTypedOneAtATimeStopAtTheLimit) {
     device.typeAhead(typed(repeated('a', 250)));
     for (const char character : std::string_view("bcdefg")) device.type(typed({&character, 1}));
-    device.type(Enter);
+    device.type(enter);
     EXPECT_EQ(askLetter(), repeated('a', 250) + "bcdef");
     EXPECT_EQ(device.bells, 1);
 }
 
 TEST_F(LineInputTest, TabPastTheLimitDropsAllItsBlanks) {
     device.typeAhead(typed(repeated('a', 250)));
-    device.type({Ch(9)});
+    device.type({ch(9)});
     device.type(typed("b"));
-    device.type(Enter);
+    device.type(enter);
     EXPECT_EQ(askLetter(), repeated('a', 250) + "b");
     EXPECT_EQ(device.bells, 1);
 }
@@ -471,7 +459,7 @@ TEST_F(LineInputTest, TypedAheadCharactersAreEchoedInBatchesOfSixteen) {
         lengthsShown.push_back(line.find_last_not_of(' ') + 1);
     };
     device.typeAhead(typed(repeated('a', 20)));
-    device.type(Enter);
+    device.type(enter);
     EXPECT_EQ(askLetter(), repeated('a', 20));
     for (const std::size_t length : lengthsShown) {
         EXPECT_TRUE(length == 0 || length == 16 || length == 20) << length;
@@ -481,7 +469,7 @@ TEST_F(LineInputTest, TypedAheadCharactersAreEchoedInBatchesOfSixteen) {
 
 TEST_F(LineInputTest, PromptEndingInColumn80StartsTheLineOnTheNextRow) {
     console.moveCursor(12, 80);
-    play({typed("ab"), {Enter}});
+    play({typed("ab"), {enter}});
     EXPECT_EQ(readLine(console, ":"), "ab");
     EXPECT_EQ(console.screen().cell(12, 80).code, ':');
     EXPECT_EQ(shown(13, 1), "ab");
@@ -496,7 +484,7 @@ TEST_F(LineInputTest, LineWrapsAndScrollsAtTheBottomWithTheStartCellFollowing) {
     // 79 characters fill row 23 from column 2, 80 fill row 24; the cursor
     // then needs a row below the text area, so it scrolls.
     device.typeAhead(typed(repeated('a', 159)));
-    play({typed("z"), {Ext(key::Home)}, typed("Q"), {Ext(key::End)}, {Enter}});
+    play({typed("z"), {ext(key::Home)}, typed("Q"), {ext(key::End)}, {enter}});
     EXPECT_EQ(readLine(console, ":"), "Q" + repeated('a', 158) + "z");
     // Enter at the end, on row 24, scrolls once more.
     EXPECT_EQ(console.screen().scrollCount(), scrollsBefore + 2);
@@ -510,8 +498,8 @@ TEST_F(LineInputTest, LineWrapsAndScrollsAtTheBottomWithTheStartCellFollowing) {
 }
 
 TEST_F(LineInputTest, EnterEndsTheLineBelowTheCursorRow) {
-    // The line covers rows 12 and 13; the cursor stands on row 12 at Enter.
-    play({typed(repeated('a', 60)), {Ext(key::Home)}, {Enter}});
+    // The line covers rows 12 and 13; the cursor stands on row 12 at enter.
+    play({typed(repeated('a', 60)), {ext(key::Home)}, {enter}});
     EXPECT_EQ(askLetter(), repeated('a', 60));
     EXPECT_EQ(shown(13, 1), repeated('a', 6));
     EXPECT_EQ(cursor().row, 13);
@@ -523,7 +511,7 @@ TEST_F(LineInputTest, RunsTheCheckPointOnceBeforeAndNeverInside) {
     console.checkPoint = [&checkPoints] { ++checkPoints; };
     console.moveCursor(12, 26);
     checkPoints = 0;
-    play({typed("a"), {Ext(key::Left)}, typed("b"), {Enter}});
+    play({typed("a"), {ext(key::Left)}, typed("b"), {enter}});
     EXPECT_EQ(readLine(console, ":"), "b");
     EXPECT_EQ(checkPoints, 1);
     EXPECT_FALSE(console.checkPointsSuspended());
@@ -543,7 +531,7 @@ TEST_P(LineInputStopTest, StopsTheProgramAfterBreakAndOneKey) {
     };
     // The cursor is moved off the end first; keys typed after the stop are
     // dropped, so only a later press answers the message.
-    play({typed("ab"), {Ext(key::Left)}, {GetParam(), Ch('z')}, typed("q")});
+    play({typed("ab"), {ext(key::Left)}, {GetParam(), ch('z')}, typed("q")});
     try {
         readLine(console, ":");
         FAIL() << "readLine returned";
@@ -551,16 +539,16 @@ TEST_P(LineInputStopTest, StopsTheProgramAfterBreakAndOneKey) {
         EXPECT_EQ(stopped.status, 0);
     }
     ASSERT_EQ(shownAtTheEnd.size(), 3u);
-    EXPECT_EQ(trimmedRight(shownAtTheEnd[0]), "Enter a letter to jump to:ab*Break*");
-    EXPECT_EQ(trimmedRight(shownAtTheEnd[1]), "Press any key to return to system");
-    EXPECT_EQ(trimmedRight(shownAtTheEnd[2]), "");
+    EXPECT_EQ(trimmed(shownAtTheEnd[0]), "Enter a letter to jump to:ab*Break*");
+    EXPECT_EQ(trimmed(shownAtTheEnd[1]), "Press any key to return to system");
+    EXPECT_EQ(trimmed(shownAtTheEnd[2]), "");
     EXPECT_TRUE(device.batches.empty());
     EXPECT_EQ(device.closes, 1);
     EXPECT_EQ(checkPoints, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(CtrlCAndCtrlBreak, LineInputStopTest,
-                         ::testing::Values(Ch(3), Ext(key::Break)),
+                         ::testing::Values(ch(3), ext(key::Break)),
                          [](const ::testing::TestParamInfo<KeyPress>& info) {
                              return info.param.kind == KeyKind::Character ? "CtrlC" : "CtrlBreak";
                          });

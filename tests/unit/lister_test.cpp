@@ -9,6 +9,7 @@ namespace {
 using testing::enter;
 using testing::fKey;
 using testing::space;
+using testing::trimmed;
 
 class ListerTest : public testing::ProgramFixture {
 protected:
@@ -291,6 +292,7 @@ namespace {
 using testing::enter;
 using testing::fKey;
 using testing::space;
+using testing::trimmed;
 
 class LetterJumpTest : public testing::ProgramFixture {
 protected:

@@ -10,15 +10,11 @@
 #include "console/key_traps.h"
 #include "console/program_exit.h"
 #include "lister/lister.h"
-#include "scripted_device.h"
+#include "tests/support/keys.h"
+#include "tests/support/scripted_device.h"
+#include "tests/support/trimmed.h"
 
 namespace clc::testing {
-
-inline constexpr KeyPress space = KeyPress::character(' ');
-inline constexpr KeyPress enter = KeyPress::character(13);
-inline constexpr KeyPress fKey(int n) {
-    return KeyPress::extended(key::F1 + n - 1);
-}
 
 class ProgramFixture : public ::testing::Test {
 protected:
@@ -47,18 +43,13 @@ protected:
         for (KeyPress key : keys) device.type(key);
     }
     void typeText(std::string_view text) {
-        for (char c : text) device.type(KeyPress::character(static_cast<unsigned char>(c)));
+        for (KeyPress key : typed(text)) device.type(key);
     }
 
     const TextScreen& atWait(std::size_t n) const { return device.screensAtWaits.at(n); }
 
     static std::string text(const TextScreen& screen, int row, int column, std::size_t length) {
         return screen.rowText(row).substr(static_cast<std::size_t>(column - 1), length);
-    }
-    static std::string trimmed(const TextScreen& screen, int row) {
-        std::string text = screen.rowText(row);
-        text.erase(text.find_last_not_of(' ') + 1);
-        return text;
     }
     static int colourAt(const TextScreen& screen, int row, int column) {
         return screen.cell(row, column).foreground;

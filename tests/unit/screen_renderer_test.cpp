@@ -1,11 +1,11 @@
 // The renderer's bytes are fed into libvterm, a real terminal emulator, and
 // what it then shows is compared with the text screen cell by cell. For the
-// Linux console's dialect libvterm is taught the console's cursor size, and
-// the rest that libvterm takes as xterm does is checked in the bytes.
+// Linux console's dialect the terminal keeps the console's cursor size, which
+// libvterm does not know, and the rest that libvterm takes as xterm does is
+// checked in the bytes.
 #include "terminal/screen_renderer.h"
 
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <algorithm>
 #include <array>
@@ -17,136 +17,55 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/code_page_437.h"
 #include "console/text_screen.h"
+#include "terminal/code_page_437.h"
+#include "tests/support/virtual_terminal.h"
 
 namespace clc {
 namespace {
 
-// libvterm's colour index for each palette index: SGR 30..37 give 0..7 and
-// SGR 90..97 give 8..15, in ANSI order (red before blue). On the Linux
-// console 8..15 are 0..7 in bold, which libvterm keeps apart.
-constexpr std::array<int, 16> terminalIndexOf = {0, 4,  2,  6,  1, 5,  3,  7,
-                                                 8, 12, 10, 14, 9, 13, 11, 15};
-
 // A terminal of a given size and dialect, in the mode the back end leaves a
 // terminal in.
-class EmulatedTerminal {
-public:
+struct EmulatedTerminal : testing::VirtualTerminal {
     EmulatedTerminal(int rows, int columns, TerminalDialect dialect = TerminalDialect::Xterm)
-        : rows_(rows), columns_(columns), dialect_(dialect), vterm_(vterm_new(rows, columns)) {
-        vterm_set_utf8(vterm_.get(), 1);
-        screen_ = vterm_obtain_screen(vterm_.get());
-        callbacks_.settermprop = &EmulatedTerminal::onTermProp;
-        vterm_screen_set_callbacks(screen_, &callbacks_, this);
-        if (dialect == TerminalDialect::LinuxConsole) {
-            // libvterm does not know the console's cursor size (it shows
-            // nothing for it); it is handed to this terminal instead.
-            fallbacks_.csi = &EmulatedTerminal::onUnknownCsi;
-            vterm_screen_set_unrecognised_fallbacks(screen_, &fallbacks_, this);
-        }
-        vterm_screen_reset(screen_, 1);
+        : VirtualTerminal(rows, columns), dialect(dialect) {
         feed("\x1b[?7l");  // autowrap off, as the back end sets it
     }
-
-    void feed(std::string_view bytes) {
-        vterm_input_write(vterm_.get(), bytes.data(), bytes.size());
-    }
-
-    int rows() const { return rows_; }
-    int columns() const { return columns_; }
-    TerminalDialect dialect() const { return dialect_; }
-
-    // Rows and columns from 1, like the text screen's.
-    VTermScreenCell cell(int row, int column) const {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-        return cell;
-    }
-    std::pair<int, int> cursor() const {
-        VTermPos position{};
-        vterm_state_get_cursorpos(vterm_obtain_state(vterm_.get()), &position);
-        return {position.row + 1, position.col + 1};
-    }
-
-    bool cursorVisible = true;
-    int cursorShape = VTERM_PROP_CURSORSHAPE_BLOCK;
-    // The Linux console's cursor size (CSI ? n c); 0 is its default.
-    long cursorSize = 0;
-
-private:
-    static int onTermProp(VTermProp property, VTermValue* value, void* user) {
-        auto* self = static_cast<EmulatedTerminal*>(user);
-        if (property == VTERM_PROP_CURSORVISIBLE) self->cursorVisible = value->boolean != 0;
-        if (property == VTERM_PROP_CURSORSHAPE) self->cursorShape = value->number;
-        return 1;
-    }
-    static int onUnknownCsi(const char* leader, const long args[], int argumentCount,
-                            const char* intermediates, char command, void* user) {
-        if (leader == nullptr || std::string_view(leader) != "?" || command != 'c' ||
-            (intermediates != nullptr && *intermediates != 0)) {
-            return 0;
-        }
-        auto* self = static_cast<EmulatedTerminal*>(user);
-        self->cursorSize = argumentCount > 0 ? CSI_ARG_OR(args[0], 0) : 0;
-        return 1;
-    }
-
-    struct FreeVTerm {
-        void operator()(VTerm* vterm) const { vterm_free(vterm); }
-    };
-
-    int rows_;
-    int columns_;
-    TerminalDialect dialect_;
-    std::unique_ptr<VTerm, FreeVTerm> vterm_;
-    VTermScreen* screen_ = nullptr;
-    VTermScreenCallbacks callbacks_{};
-    VTermParserCallbacks fallbacks_{};
+    TerminalDialect dialect;
 };
 
 bool isBlankCode(std::uint8_t code) {
     return code == ' ' || code == 0 || code == 255;
 }
 
-std::string describe(const VTermScreenCell& cell) {
-    std::ostringstream text;
-    text << "U+" << std::hex << cell.chars[0] << std::dec << (cell.attrs.bold ? " bold" : "")
-         << " fg ";
-    if (VTERM_COLOR_IS_INDEXED(&cell.fg)) {
-        text << "index " << int{cell.fg.indexed.idx};
-    } else {
-        text << (VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) ? "default" : "rgb");
-    }
-    text << " bg ";
-    if (VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) {
-        text << "default";
-    } else if (VTERM_COLOR_IS_INDEXED(&cell.bg)) {
-        text << "index " << int{cell.bg.indexed.idx};
-    } else {
-        text << "rgb";
-    }
-    return text.str();
+std::string describeColour(int colour) {
+    if (colour == testing::defaultColour) return "default";
+    if (colour == testing::otherColour) return "rgb";
+    return "index " + std::to_string(colour);
 }
 
-bool showsBlank(const VTermScreenCell& cell) {
-    return cell.chars[0] == 0 || cell.chars[0] == ' ';
+std::string describe(const testing::Cell& cell) {
+    return "\"" + cell.text + "\"" + (cell.bold ? " bold" : "") + " fg " +
+           describeColour(cell.foreground) + " bg " + describeColour(cell.background);
 }
 
-bool hasBlackBackground(const VTermScreenCell& cell) {
-    return !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) && VTERM_COLOR_IS_INDEXED(&cell.bg) &&
-           cell.bg.indexed.idx == 0;
+bool showsBlank(const testing::Cell& cell) {
+    return cell.text == " ";
+}
+
+bool hasBlackBackground(const testing::Cell& cell) {
+    return cell.background == 0;
 }
 
 // Every cell of the terminal: the screen area as the text screen holds it, on
 // black; the rest blank in the terminal's default colours.
 ::testing::AssertionResult showsScreen(const EmulatedTerminal& terminal, const TextScreen& screen) {
-    const bool boldIsBright = terminal.dialect() == TerminalDialect::LinuxConsole;
+    const bool boldIsBright = terminal.dialect == TerminalDialect::LinuxConsole;
     int mismatches = 0;
     std::ostringstream report;
     for (int row = 1; row <= terminal.rows(); ++row) {
         for (int column = 1; column <= terminal.columns(); ++column) {
-            const VTermScreenCell got = terminal.cell(row, column);
+            const testing::Cell got = terminal.cell(row, column);
             bool good = true;
             std::string expected;
             if (row <= screen.rows() && column <= TextScreen::columns) {
@@ -155,18 +74,17 @@ bool hasBlackBackground(const VTermScreenCell& cell) {
                     good = showsBlank(got) && hasBlackBackground(got);
                     expected = "blank on black";
                 } else {
+                    // On the Linux console 8..15 are 0..7 in bold.
                     const bool bright = cell.foreground >= 8;
-                    const int index =
-                        terminalIndexOf[boldIsBright ? cell.foreground & 7 : cell.foreground];
-                    good = got.chars[0] == unicodeOf(cell.code) && got.chars[1] == 0 &&
-                           VTERM_COLOR_IS_INDEXED(&got.fg) && got.fg.indexed.idx == index &&
-                           (got.attrs.bold != 0) == (boldIsBright && bright) &&
+                    const int colour = boldIsBright ? cell.foreground & 7 : cell.foreground;
+                    good = got.text == testing::utf8Of(unicodeOf(cell.code)) &&
+                           got.foreground == colour && got.bold == (boldIsBright && bright) &&
                            hasBlackBackground(got);
                     expected = "code " + std::to_string(cell.code) + " in colour " +
                                std::to_string(cell.foreground) + " on black";
                 }
             } else {
-                good = showsBlank(got) && VTERM_COLOR_IS_DEFAULT_BG(&got.bg);
+                good = showsBlank(got) && got.background == testing::defaultColour;
                 expected = "blank in default colours";
             }
             if (!good && ++mismatches <= 5) {
@@ -183,24 +101,25 @@ bool hasBlackBackground(const VTermScreenCell& cell) {
 // cell (column 81 shown on 80) as far as the terminal reaches.
 ::testing::AssertionResult showsCursor(const EmulatedTerminal& terminal, const TextScreen& screen) {
     if (screen.cursorShape() == CursorShape::Hidden) {
-        if (!terminal.cursorVisible) return ::testing::AssertionSuccess();
+        if (!terminal.cursorVisible()) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "cursor shown, should be hidden";
     }
-    if (!terminal.cursorVisible) return ::testing::AssertionFailure() << "cursor hidden";
+    if (!terminal.cursorVisible()) return ::testing::AssertionFailure() << "cursor hidden";
     const bool block = screen.cursorShape() == CursorShape::Block;
-    if (terminal.dialect() == TerminalDialect::LinuxConsole) {
+    if (terminal.dialect == TerminalDialect::LinuxConsole) {
         // 6 is the full block, 4 the lower half.
-        if (terminal.cursorSize != (block ? 6 : 4)) {
-            return ::testing::AssertionFailure() << "cursor size " << terminal.cursorSize;
+        if (terminal.cursorSize() != (block ? 6 : 4)) {
+            return ::testing::AssertionFailure() << "cursor size " << terminal.cursorSize();
         }
     } else if (const int shape =
                    block ? VTERM_PROP_CURSORSHAPE_BLOCK : VTERM_PROP_CURSORSHAPE_UNDERLINE;
-               terminal.cursorShape != shape) {
-        return ::testing::AssertionFailure() << "cursor shape " << terminal.cursorShape;
+               terminal.cursorShape() != shape) {
+        return ::testing::AssertionFailure() << "cursor shape " << terminal.cursorShape();
     }
     const int row = std::min({screen.cursorRow(), screen.rows(), terminal.rows()});
     const int column = std::min({screen.cursorColumn(), TextScreen::columns, terminal.columns()});
-    const auto [gotRow, gotColumn] = terminal.cursor();
+    const int gotRow = terminal.cursorRow();
+    const int gotColumn = terminal.cursorColumn();
     if (gotRow == row && gotColumn == column) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "cursor at " << gotRow << "," << gotColumn << ", expected " << row << "," << column;
@@ -573,7 +492,7 @@ TEST(ScreenRendererCursor, ShapesAndVisibilityFollowTheScreen) {
     drawPage(screen);
     Rig rig(25, 80);
     rig.render(screen);
-    EXPECT_FALSE(rig.terminal.cursorVisible);
+    EXPECT_FALSE(rig.terminal.cursorVisible());
 
     screen.placeCursor(24, 10);
     screen.setCursorShape(CursorShape::Block);
@@ -624,7 +543,7 @@ TEST(ScreenRendererCursor, InvalidateSendsTheCursorStateAgain) {
     rig.terminal.feed("\x1b[?25h");  // a shell showed the cursor meanwhile
     rig.renderer.invalidate();
     rig.render(screen);
-    EXPECT_FALSE(rig.terminal.cursorVisible);
+    EXPECT_FALSE(rig.terminal.cursorVisible());
 }
 
 // The Linux console knows neither DECSCUSR nor, when older, SGR 90..97.

@@ -1,12 +1,14 @@
-#include "tests/e2e/virtual_terminal.h"
+#include "tests/support/virtual_terminal.h"
 
 #include <array>
 #include <cstdint>
 
-namespace clc::e2e {
+#include "tests/support/trimmed.h"
+
+namespace clc::testing {
 namespace {
 
-void appendUtf8(std::uint32_t code, std::string& out) {
+void appendUtf8(char32_t code, std::string& out) {
     if (code < 0x80) {
         out += static_cast<char>(code);
     } else if (code < 0x800) {
@@ -35,6 +37,12 @@ int pcColourOf(const VTermColor& colour, bool foreground) {
 }
 
 }  // namespace
+
+std::string utf8Of(char32_t character) {
+    std::string text;
+    appendUtf8(character, text);
+    return text;
+}
 
 int pcColourOfAnsi(int ansi) {
     // ANSI black, red, green, yellow, blue, magenta, cyan, white.
@@ -92,6 +100,7 @@ Cell VirtualTerminal::cell(int row, int column) const {
     result.foreground = pcColourOf(raw.fg, true);
     result.background = pcColourOf(raw.bg, false);
     result.reverse = raw.attrs.reverse != 0;
+    result.bold = raw.attrs.bold != 0;
     return result;
 }
 
@@ -102,9 +111,7 @@ std::string VirtualTerminal::textAt(int row, int column, int length) const {
 }
 
 std::string VirtualTerminal::rowText(int row) const {
-    std::string text = textAt(row, 1, size_.columns);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
+    return trimmed(textAt(row, 1, size_.columns));
 }
 
 bool VirtualTerminal::rowContains(int row, std::string_view text) const {
@@ -164,9 +171,15 @@ int VirtualTerminal::onBell(void* user) {
 int VirtualTerminal::onCsi(const char* leader, const long args[], int argCount,
                            const char* intermediates, char command, void* user) {
     auto& self = *static_cast<VirtualTerminal*>(user);
-    const bool plain = (leader == nullptr || leader[0] == '\0') &&
-                       (intermediates == nullptr || intermediates[0] == '\0');
-    if (command != 't' || !plain || argCount < 1 || CSI_ARG(args[0]) != 8) return 0;
+    const bool noIntermediates = intermediates == nullptr || intermediates[0] == '\0';
+    const bool noLeader = leader == nullptr || leader[0] == '\0';
+    if (command == 'c' && noIntermediates && !noLeader && std::string_view(leader) == "?") {
+        self.cursorSize_ = argCount > 0 ? CSI_ARG_OR(args[0], 0) : 0;
+        return 1;
+    }
+    if (command != 't' || !noLeader || !noIntermediates || argCount < 1 || CSI_ARG(args[0]) != 8) {
+        return 0;
+    }
     // xterm keeps a dimension that is missing or zero.
     const auto dimension = [&](int index, int present) {
         if (argCount <= index || CSI_ARG_IS_MISSING(args[index])) return present;
@@ -182,4 +195,4 @@ void VirtualTerminal::onOutput(const char* bytes, std::size_t length, void* user
     static_cast<VirtualTerminal*>(user)->replies_.append(bytes, length);
 }
 
-}  // namespace clc::e2e
+}  // namespace clc::testing

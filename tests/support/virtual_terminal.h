@@ -1,6 +1,7 @@
 // A terminal emulator without a window: libvterm fed with the bytes a program
 // writes, read back cell by cell in the program's own terms (rows and columns
-// from 1, colours as the 16 indices of the PC text palette).
+// from 1, colours as the 16 indices of the PC text palette). The one place
+// the tests and their tools reach libvterm.
 #pragma once
 
 #include <vterm.h>
@@ -10,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace clc::e2e {
+namespace clc::testing {
 
 // The terminal's own default colour, as opposed to one of the 16 set by SGR.
 inline constexpr int defaultColour = -1;
@@ -22,6 +23,8 @@ struct Cell {
     int foreground = defaultColour;
     int background = defaultColour;
     bool reverse = false;
+    // Set by SGR 1: the Linux console shows the bright colours so.
+    bool bold = false;
 };
 
 struct TerminalSize {
@@ -33,6 +36,9 @@ struct TerminalSize {
 // The PC palette index of one of the 16 ANSI colours (0..7 normal, 8..15
 // bright); the two palettes order red, blue, yellow and cyan differently.
 int pcColourOfAnsi(int ansi);
+
+// A character as UTF-8, as the cells give it.
+std::string utf8Of(char32_t character);
 
 class VirtualTerminal {
 public:
@@ -67,6 +73,9 @@ public:
     bool cursorVisible() const { return cursorVisible_; }
     // One of VTERM_PROP_CURSORSHAPE_BLOCK, _UNDERLINE, _BAR_LEFT.
     int cursorShape() const { return cursorShape_; }
+    // The Linux console's cursor size (CSI ? n c), which libvterm does not
+    // know and this terminal keeps instead; 0 is the console's default.
+    long cursorSize() const { return cursorSize_; }
     bool altScreen() const { return altScreen_; }
     int bells() const { return bells_; }
     // Row and column from 1.
@@ -91,10 +100,11 @@ private:
     TerminalSize size_;
     bool cursorVisible_ = true;
     int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
+    long cursorSize_ = 0;
     bool altScreen_ = false;
     int bells_ = 0;
     std::optional<TerminalSize> sizeRequest_;
     std::string replies_;
 };
 
-}  // namespace clc::e2e
+}  // namespace clc::testing

@@ -1,0 +1,31 @@
+// Key presses as the console takes them in, written the short way in tests.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "console/key_press.h"
+
+namespace clc::testing {
+
+constexpr KeyPress ch(int code) {
+    return KeyPress::character(code);
+}
+constexpr KeyPress ext(int code) {
+    return KeyPress::extended(code);
+}
+inline constexpr KeyPress space = ch(' ');
+inline constexpr KeyPress enter = ch(13);
+// F1..F4 and on, unmodified.
+constexpr KeyPress fKey(int n) {
+    return ext(key::F1 + n - 1);
+}
+
+// One character key per byte of the text.
+inline std::vector<KeyPress> typed(std::string_view text) {
+    std::vector<KeyPress> keys;
+    for (const char character : text) keys.push_back(ch(static_cast<unsigned char>(character)));
+    return keys;
+}
+
+}  // namespace clc::testing

@@ -1,0 +1,204 @@
+// Taking the terminal and giving it back: raw mode, the alternate screen, the
+// cursor, in each dialect.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "fake_terminal.h"
+#include "terminal/terminal_device.h"
+#include "watchdog.h"
+
+namespace clc {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeTerminal;
+using testing::keysFrom;
+using testing::sameMode;
+using testing::standardSize;
+using testing::Watchdog;
+
+TEST(TerminalDeviceMode, KeysTypedBeforeOpenSurviveIt) {
+    FakeTerminal terminal(standardSize, false);
+    terminal.type("q\x1b[A");
+    TerminalDevice device(terminal.slave(), terminal.slave());
+    ASSERT_TRUE(device.open());
+    EXPECT_EQ(keysFrom(device, 2),
+              (std::vector<KeyPress>{KeyPress::character('q'), KeyPress::extended(key::Up)}));
+}
+
+TEST(TerminalDeviceMode, EscTypedBeforeOpenIsTheEscKeyAtOnce) {
+    FakeTerminal terminal(standardSize, false);
+    terminal.type("\x1b");
+    TerminalDevice device(terminal.slave(), terminal.slave());
+    ASSERT_TRUE(device.open());
+    // Once raw, the byte counts as waiting; the first intake must give the
+    // key itself, as a key typed ahead ends the program at its first poll.
+    Watchdog watchdog;
+    int waiting = 0;
+    while (::ioctl(terminal.slave(), FIONREAD, &waiting) == 0 && waiting == 0 &&
+           !watchdog.fired()) {
+        ::usleep(1000);
+    }
+    std::vector<KeyPress> keys;
+    device.takeKeys(keys);
+    EXPECT_EQ(keys, std::vector<KeyPress>{KeyPress::character(27)});
+}
+
+TEST(TerminalDeviceMode, RawWhileOpenAndAsBeforeAfterClose) {
+    FakeTerminal terminal(standardSize, false);
+    const termios before = terminal.mode();
+    TerminalDevice device(terminal.slave(), terminal.slave());
+    ASSERT_TRUE(device.open());
+
+    const termios raw = terminal.mode();
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(raw.c_iflag & (IXON | IXOFF | ICRNL | INLCR | ISTRIP), 0u);
+    EXPECT_EQ(raw.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(raw.c_cc[VMIN], 1);
+    EXPECT_EQ(raw.c_cc[VTIME], 0);
+
+    // Characters that a cooked terminal would have turned into signals, flow
+    // control or a newline.
+    terminal.type("\x03\x1c\x1a\x13\x11\r");
+    EXPECT_EQ(keysFrom(device, 6),
+              (std::vector<KeyPress>{KeyPress::character(3), KeyPress::character(28),
+                                     KeyPress::character(26), KeyPress::character(19),
+                                     KeyPress::character(17), KeyPress::character(13)}));
+
+    device.close();
+    EXPECT_TRUE(sameMode(terminal.mode(), before));
+}
+
+TEST(TerminalDeviceMode, DestructionGivesTheTerminalBack) {
+    FakeTerminal terminal(standardSize, false);
+    const termios before = terminal.mode();
+    {
+        TerminalDevice device(terminal.slave(), terminal.slave());
+        ASSERT_TRUE(device.open());
+    }
+    EXPECT_TRUE(sameMode(terminal.mode(), before));
+    EXPECT_NE(terminal.output().find("\x1b[?1049l"), std::string::npos);
+}
+
+// What each dialect sends for the cursor, and what it must never send: the
+// Linux console prints the "q" of any DECSCUSR, and xterm takes the
+// console's cursor size for something else.
+struct DialectCase {
+    const char* name;
+    TerminalDialect dialect;
+    const char* block;
+    const char* reset;
+    std::vector<const char*> foreign;
+};
+
+const DialectCase dialectCases[] = {
+    {"Xterm", TerminalDialect::Xterm, "\x1b[2 q", "\x1b[0 q", {"\x1b[?6c", "\x1b[?0c"}},
+    {"LinuxConsole", TerminalDialect::LinuxConsole, "\x1b[?6c", "\x1b[?0c", {" q"}},
+};
+
+void PrintTo(const DialectCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TerminalDeviceDialect : public ::testing::TestWithParam<DialectCase> {
+protected:
+    static void expectNothingForeign(const std::string& bytes) {
+        for (const char* foreign : GetParam().foreign) {
+            EXPECT_EQ(bytes.find(foreign), std::string::npos) << "sent " << foreign + 1;
+        }
+    }
+};
+
+TEST_P(TerminalDeviceDialect, OpenEntersAndCloseLeavesTheAlternateScreen) {
+    FakeTerminal terminal(standardSize, false);
+    TerminalDevice device(terminal.slave(), terminal.slave(), {.dialect = GetParam().dialect});
+    ASSERT_TRUE(device.open());
+    const std::string opening = terminal.output();
+    for (const char* sequence : {"\x1b[?1049h", "\x1b[?7l", "\x1b[?25l"}) {
+        EXPECT_NE(opening.find(sequence), std::string::npos) << sequence + 1;
+    }
+
+    TextScreen screen;
+    screen.write("Hello");
+    screen.setCursorShape(CursorShape::Block);
+    device.present(screen);
+    const std::string frame = terminal.output();
+    EXPECT_NE(frame.find(GetParam().block), std::string::npos);
+
+    device.close();
+    const std::string closing = terminal.output();
+    const std::size_t clear = closing.find("\x1b[2J");
+    const std::size_t leave = closing.find("\x1b[?1049l");
+    ASSERT_NE(clear, std::string::npos);
+    ASSERT_NE(leave, std::string::npos);
+    EXPECT_LT(clear, leave) << "the screen left behind is blank";
+    for (const char* sequence : {"\x1b[?25h", "\x1b[?7h", GetParam().reset, "\x1b[1;1H"}) {
+        EXPECT_NE(closing.find(sequence), std::string::npos) << sequence + 1;
+    }
+    EXPECT_EQ(closing.find("\x1b[8;"), std::string::npos) << "the window was never enlarged";
+    expectNothingForeign(opening + frame + closing);
+
+    device.close();
+    EXPECT_EQ(terminal.output(), "") << "a second close does nothing";
+}
+
+// A crash in a child process: the emergency handler gives the terminal back,
+// in the terminal's dialect, before the default action ends the child.
+TEST_P(TerminalDeviceDialect, CrashGivesTheTerminalBack) {
+    FakeTerminal terminal(standardSize, false);
+    const termios before = terminal.mode();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        TerminalDevice device(terminal.slave(), terminal.slave(), {.dialect = GetParam().dialect});
+        device.open();
+        TextScreen screen;
+        screen.setCursorShape(CursorShape::Block);
+        device.present(screen);
+        ::raise(SIGABRT);
+        ::_exit(0);
+    }
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGABRT);
+    EXPECT_TRUE(sameMode(terminal.mode(), before));
+    const std::string output = terminal.output();
+    EXPECT_NE(output.find("\x1b[?1049h"), std::string::npos);
+    EXPECT_NE(output.find("\x1b[?1049l"), std::string::npos);
+    EXPECT_NE(output.find(GetParam().reset), std::string::npos);
+    expectNothingForeign(output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, TerminalDeviceDialect, ::testing::ValuesIn(dialectCases),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(TerminalDeviceCursor, OwnShapeOfTheTerminalIsLeftAloneIfNeverChanged) {
+    for (const TerminalDialect dialect : {TerminalDialect::Xterm, TerminalDialect::LinuxConsole}) {
+        SCOPED_TRACE(dialect == TerminalDialect::Xterm ? "Xterm" : "LinuxConsole");
+        FakeTerminal terminal(standardSize, false);
+        TerminalDevice device(terminal.slave(), terminal.slave(), {.dialect = dialect});
+        ASSERT_TRUE(device.open());
+        TextScreen screen;
+        screen.write("no cursor shown");
+        device.present(screen);
+        device.close();
+        const std::string all = terminal.output();
+        EXPECT_NE(all.find("\x1b[?1049l"), std::string::npos);
+        EXPECT_EQ(all.find("\x1b[0 q"), std::string::npos);
+        EXPECT_EQ(all.find("\x1b[?0c"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace clc

@@ -1,0 +1,322 @@
+// Signals while the terminal is taken: the ones that end the program give
+// it back first, a stop gives it back until continued, and the back end's
+// handlers are put back at close.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/program_exit.h"
+#include "fake_terminal.h"
+#include "terminal/terminal_device.h"
+
+namespace clc {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeTerminal;
+using testing::isRaw;
+using testing::outputUntil;
+using testing::patience;
+using testing::sameMode;
+using testing::standardSize;
+
+struct sigaction currentAction(int signal) {
+    struct sigaction action {};
+    ::sigaction(signal, nullptr, &action);
+    return action;
+}
+
+TEST(TerminalDeviceSignals, TerminationClosesAndEndsWithItsStatus) {
+    FakeTerminal terminal(standardSize, false);
+    const termios before = terminal.mode();
+    ASSERT_EQ(currentAction(SIGTERM).sa_handler, SIG_DFL);
+    TerminalDevice device(terminal.slave(), terminal.slave());
+    ASSERT_TRUE(device.open());
+    ASSERT_EQ(::raise(SIGTERM), 0);
+
+    std::optional<int> status;
+    try {
+        std::vector<KeyPress> keys;
+        device.takeKeys(keys);
+    } catch (const ProgramExit& exit) {
+        status = exit.status;
+    }
+    EXPECT_EQ(status, 128 + SIGTERM);
+    EXPECT_TRUE(sameMode(terminal.mode(), before));
+    EXPECT_NE(terminal.output().find("\x1b[?1049l"), std::string::npos);
+    EXPECT_EQ(currentAction(SIGTERM).sa_handler, SIG_DFL);
+    EXPECT_EQ(currentAction(SIGWINCH).sa_handler, SIG_DFL);
+}
+
+bool sameStack(const stack_t& a, const stack_t& b) {
+    return a.ss_sp == b.ss_sp && a.ss_size == b.ss_size && a.ss_flags == b.ss_flags;
+}
+
+stack_t currentStack() {
+    stack_t stack{};
+    ::sigaltstack(nullptr, &stack);
+    return stack;
+}
+
+TEST(TerminalDeviceSignals, DispositionsAndTheCrashStackArePutBackAtClose) {
+    FakeTerminal terminal(standardSize, false);
+    // Compared with what was there, not with SIG_DFL: a sanitizer has its
+    // own crash handlers and stack.
+    const int caught[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,  SIGUSR1, SIGUSR2,
+                          SIGALRM, SIGTSTP, SIGCONT, SIGWINCH, SIGSEGV, SIGABRT};
+    std::vector<void (*)(int)> before;
+    for (const int signal : caught) before.push_back(currentAction(signal).sa_handler);
+    ASSERT_EQ(currentAction(SIGPIPE).sa_handler, SIG_DFL);
+    const stack_t stackBefore = currentStack();
+
+    TerminalDevice device(terminal.slave(), terminal.slave());
+    ASSERT_TRUE(device.open());
+    for (std::size_t i = 0; i < std::size(caught); ++i) {
+        const auto handler = currentAction(caught[i]).sa_handler;
+        EXPECT_TRUE(handler != before[i] && handler != SIG_DFL && handler != SIG_IGN)
+            << sigabbrev_np(caught[i]);
+    }
+    EXPECT_EQ(currentAction(SIGPIPE).sa_handler, SIG_IGN);
+    const stack_t stackWhileOpen = currentStack();
+    EXPECT_EQ(stackWhileOpen.ss_flags & SS_DISABLE, 0);
+    EXPECT_FALSE(sameStack(stackWhileOpen, stackBefore));
+
+    device.close();
+    for (std::size_t i = 0; i < std::size(caught); ++i) {
+        EXPECT_EQ(currentAction(caught[i]).sa_handler, before[i]) << sigabbrev_np(caught[i]);
+    }
+    EXPECT_EQ(currentAction(SIGPIPE).sa_handler, SIG_DFL);
+    EXPECT_TRUE(sameStack(currentStack(), stackBefore));
+}
+
+TEST(TerminalDeviceSignals, OnlyOneDeviceOwnsTheSignals) {
+    FakeTerminal first(standardSize, false);
+    FakeTerminal second(standardSize, false);
+    TerminalDevice owner(first.slave(), first.slave());
+    TerminalDevice other(second.slave(), second.slave());
+    ASSERT_TRUE(owner.open());
+    const auto handler = currentAction(SIGTERM).sa_handler;
+    ASSERT_TRUE(other.open());
+    other.close();
+    EXPECT_EQ(currentAction(SIGTERM).sa_handler, handler) << "the owner's handlers stay";
+    owner.close();
+    EXPECT_EQ(currentAction(SIGTERM).sa_handler, SIG_DFL);
+}
+
+// A device in a child process that shows "ready" and waits for keys, adding
+// to the screen for each, until a signal ends it; for the signals that would
+// stop or end the test itself.
+class WaitingChild {
+public:
+    explicit WaitingChild(FakeTerminal& terminal) {
+        pid_ = ::fork();
+        if (pid_ != 0) return;
+        ::alarm(30);  // a child that is never ended ends itself
+        TerminalDevice device(terminal.slave(), terminal.slave());
+        if (!device.open()) ::_exit(100);
+        try {
+            TextScreen screen;
+            screen.write("ready");
+            for (;;) {
+                device.present(screen);
+                std::vector<KeyPress> keys;
+                device.takeKeys(keys);
+                // Each key gives the next present a frame to send.
+                for (std::size_t i = 0; i < keys.size(); ++i) screen.write("+");
+                if (keys.empty()) device.waitForInput();
+            }
+        } catch (const ProgramExit& exit) {
+            ::_exit(exit.status);
+        }
+    }
+    ~WaitingChild() {
+        if (pid_ > 0 && !reaped_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    WaitingChild(const WaitingChild&) = delete;
+    WaitingChild& operator=(const WaitingChild&) = delete;
+
+    bool forked() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    void send(int signal) { EXPECT_EQ(::kill(pid_, signal), 0); }
+    bool waitStopped() {
+        int status = 0;
+        return ::waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status);
+    }
+    // The exit status, or -1 if it did not exit on its own within the patience.
+    int waitExit() {
+        const std::optional<int> status = reap(patience);
+        if (!status) ADD_FAILURE() << "the child never ended";
+        return status.value_or(-1);
+    }
+    // Sends `signal` again and again until the child ends; its exit status,
+    // or -1.
+    int endWith(int signal) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        while (std::chrono::steady_clock::now() < deadline) {
+            ::kill(pid_, signal);
+            if (const std::optional<int> status = reap(20ms)) return *status;
+        }
+        ADD_FAILURE() << "the child never ended";
+        return -1;
+    }
+
+private:
+    std::optional<int> reap(std::chrono::milliseconds within) {
+        const auto deadline = std::chrono::steady_clock::now() + within;
+        do {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                reaped_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(1ms);
+        } while (std::chrono::steady_clock::now() < deadline);
+        return std::nullopt;
+    }
+
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+};
+
+// A test with a child program waiting for keys on a terminal of its own,
+// and the terminal's mode from before the child took it.
+template <class Base>
+class WithWaitingChild : public Base {
+protected:
+    void SetUp() override { ASSERT_TRUE(child.forked()); }
+
+    FakeTerminal terminal{standardSize, false};
+    const termios before = terminal.mode();
+    WaitingChild child{terminal};
+};
+
+class TerminalDeviceChildSignals : public WithWaitingChild<::testing::Test> {};
+
+// Every signal whose default action would end the program without giving
+// the terminal back.
+class TerminalDeviceEndingSignal : public WithWaitingChild<::testing::TestWithParam<int>> {};
+
+TEST_P(TerminalDeviceEndingSignal, GivesTheTerminalBackAndEndsWithItsStatus) {
+    outputUntil(terminal, "ready");
+    child.send(GetParam());
+    EXPECT_EQ(child.waitExit(), 128 + GetParam());
+    EXPECT_TRUE(sameMode(terminal.mode(), before));
+    EXPECT_NE(terminal.output().find("\x1b[?1049l"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalDeviceEndingSignal,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2,
+                                           SIGALRM),
+                         [](const auto& testCase) {
+                             return std::string("SIG") + ::sigabbrev_np(testCase.param);
+                         });
+
+// Where a child process is, from its /proc entry: the number of the system
+// call it is blocked in, or nothing while it runs.
+std::optional<long> blockedIn(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+    long number = 0;
+    if (file >> number) return number;
+    return std::nullopt;
+}
+
+// Whether `signal` was sent to the process and is not yet taken.
+bool signalQueued(pid_t pid, int signal) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(file, line);) {
+        if (!line.starts_with("SigPnd:") && !line.starts_with("ShdPnd:")) continue;
+        const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+        if (((mask >> (signal - 1)) & 1U) != 0) return true;
+    }
+    return false;
+}
+
+// Whether `done` comes true within the patience.
+bool eventually(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// A terminal that takes no output (Scroll Lock, a frozen window): a
+// terminating signal stops the frame that waits on it, and another gives up
+// on giving the display back to it; the keyboard is given back either way.
+TEST_F(TerminalDeviceChildSignals, TerminalThatDoesNotDrainCannotHoldTheProgram) {
+    outputUntil(terminal, "ready");
+    terminal.holdOutput(true);
+    terminal.type("x");
+    EXPECT_EQ(child.endWith(SIGTERM), 128 + SIGTERM);
+    terminal.holdOutput(false);
+    EXPECT_TRUE(sameMode(terminal.mode(), before));
+}
+
+// One signal gives up the frame but not the give-back: a terminal that
+// drains later still gets its own screen back.
+TEST_F(TerminalDeviceChildSignals, TerminalThatDrainsLateStillGetsTheDisplayBack) {
+    if (!std::ifstream("/proc/self/syscall")) GTEST_SKIP() << "no /proc/<pid>/syscall here";
+    outputUntil(terminal, "ready");
+    terminal.holdOutput(true);
+    terminal.type("x");
+    const auto inWrite = [&] { return blockedIn(child.pid()) == SYS_write; };
+    ASSERT_TRUE(eventually(inWrite)) << "the frame never waited on the terminal";
+    child.send(SIGTERM);
+    // Taken, and blocked in a write again: the give-back's.
+    EXPECT_TRUE(eventually([&] { return !signalQueued(child.pid(), SIGTERM) && inWrite(); }));
+    terminal.holdOutput(false);
+    EXPECT_EQ(child.waitExit(), 128 + SIGTERM);
+    EXPECT_TRUE(sameMode(terminal.mode(), before));
+    outputUntil(terminal, "\x1b[?1049l");
+}
+
+TEST_F(TerminalDeviceChildSignals, StopGivesTheTerminalBackUntilContinued) {
+    outputUntil(terminal, "ready");
+
+    child.send(SIGTSTP);
+    ASSERT_TRUE(child.waitStopped());
+    EXPECT_NE(terminal.output().find("\x1b[?1049l"), std::string::npos);
+    EXPECT_TRUE(sameMode(terminal.mode(), before));
+
+    child.send(SIGCONT);
+    const std::string again = outputUntil(terminal, "ready");
+    EXPECT_LT(again.find("\x1b[?1049h"), again.find("ready")) << "repainted without a key";
+    EXPECT_TRUE(isRaw(terminal.mode()));
+
+    child.send(SIGTERM);
+    EXPECT_EQ(child.waitExit(), 128 + SIGTERM);
+    EXPECT_TRUE(sameMode(terminal.mode(), before));
+}
+
+// After a plain stop and continue the shell may have reset the mode.
+TEST_F(TerminalDeviceChildSignals, ContinueTakesRawModeAgain) {
+    outputUntil(terminal, "\x1b[?1049h");
+
+    child.send(SIGSTOP);
+    ASSERT_TRUE(child.waitStopped());
+    ASSERT_EQ(::tcsetattr(terminal.slave(), TCSANOW, &before), 0);
+    child.send(SIGCONT);
+    outputUntil(terminal, "\x1b[?1049h");
+    EXPECT_TRUE(isRaw(terminal.mode()));
+
+    child.send(SIGHUP);
+    EXPECT_EQ(child.waitExit(), 128 + SIGHUP);
+}
+
+}  // namespace
+}  // namespace clc
