@@ -24,7 +24,7 @@ int main() {
         clc::Console console(device);
         clc::KeyTraps traps(console);
         clc::Lister lister(console, traps);
-        clc::enterCommands(lister);
+        clc::registerCommands(lister);
         lister.start();
     } catch (const clc::ProgramExit& exit) {
         status = exit.status;

@@ -17,7 +17,7 @@ void wholeListing(benchmark::State& state) {
         clc::Console console(device);
         clc::KeyTraps traps(console);
         clc::Lister lister(console, traps);
-        clc::enterCommands(lister);
+        clc::registerCommands(lister);
         try {
             lister.start();
         } catch (const clc::ProgramExit& exit) {

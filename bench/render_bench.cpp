@@ -24,10 +24,7 @@ TextScreen firstPage() {
     Lister lister(console, traps);
     console.openConsole();
     lister.drawFrame();
-    for (std::size_t index = 0; index < 16; ++index) {
-        lister.printEntry(catalogue::at(index));
-        console.writeLine(catalogue::at(index).expansion);
-    }
+    for (std::size_t index = 0; index < 16; ++index) lister.printEntry(catalogue::at(index));
     return console.screen();
 }
 

@@ -50,7 +50,7 @@ constexpr PieceRow blank{};
 void closingScreen(Lister& lister) {
     Console& console = lister.console();
     lister.traps().trapsAllOff();
-    console.setRows(43);
+    console.setRows(TextScreen::tallRows);
     console.clearScreen();
     console.moveCursor(6, 1, 0);
     console.setColours(8, 0);
@@ -71,14 +71,14 @@ void closingScreen(Lister& lister) {
 
     console.waitKey();
     console.setColours(7, 0);
-    console.setRows(25);
+    console.setRows(TextScreen::normalRows);
     console.clearScreen();
     console.closeConsole();
     endProgram(0);
 }
 
-void enterClosingScreen(Lister& lister) {
-    lister.commandFor[2] = [&lister] { closingScreen(lister); };
+void registerClosingScreen(Lister& lister) {
+    lister.setCommand(FunctionKey::Close, [&lister] { closingScreen(lister); });
 }
 
 }  // namespace clc

@@ -23,7 +23,7 @@ inline constexpr std::array<std::string_view, 3> contactNumbers = {
     "0119"};
 
 [[noreturn]] void closingScreen(Lister& lister);
-// Enters the closing screen as the command of F2.
-void enterClosingScreen(Lister& lister);
+// Registers the closing screen as the command of F2.
+void registerClosingScreen(Lister& lister);
 
 }  // namespace clc

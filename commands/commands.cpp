@@ -7,11 +7,11 @@
 
 namespace clc {
 
-void enterCommands(Lister& lister) {
-    enterHelpScreen(lister);
-    enterClosingScreen(lister);
-    enterPause(lister);
-    enterLetterJump(lister);
+void registerCommands(Lister& lister) {
+    registerHelpScreen(lister);
+    registerClosingScreen(lister);
+    registerPause(lister);
+    registerLetterJump(lister);
 }
 
 }  // namespace clc

@@ -1,4 +1,4 @@
-// The four function-key commands entering themselves in the lister's table.
+// The four function-key commands registering themselves with the lister.
 #pragma once
 
 namespace clc {
@@ -6,6 +6,6 @@ namespace clc {
 class Lister;
 
 // F1 help screen, F2 closing screen, F3 pause, F4 letter jump.
-void enterCommands(Lister& lister);
+void registerCommands(Lister& lister);
 
 }  // namespace clc

@@ -30,13 +30,13 @@ constexpr PieceRow blank{};
 void helpScreen(Lister& lister) {
     KeyTraps& traps = lister.traps();
     Console& console = lister.console();
-    traps.trapOff(1);
-    traps.trapOff(3);
-    lister.pageCounter = 5;
+    traps.trapOff(trapKey(FunctionKey::Help));
+    traps.trapOff(trapKey(FunctionKey::Pause));
+    lister.restartPageCount();
     console.clearScreen();
     lister.drawBanner();
 
-    console.moveCursor(23, 24, 0);
+    console.moveCursor(frame::footerRow, 24, 0);
     console.setColours(1, 0);
     console.write("\xFE ");
     console.setColours(15, 0);
@@ -49,8 +49,8 @@ void helpScreen(Lister& lister) {
                         dash, equal});
 }
 
-void enterHelpScreen(Lister& lister) {
-    lister.commandFor[1] = [&lister] { helpScreen(lister); };
+void registerHelpScreen(Lister& lister) {
+    lister.setCommand(FunctionKey::Help, [&lister] { helpScreen(lister); });
 }
 
 }  // namespace clc

@@ -6,7 +6,7 @@ namespace clc {
 class Lister;
 
 void helpScreen(Lister& lister);
-// Enters the help screen as the command of F1.
-void enterHelpScreen(Lister& lister);
+// Registers the help screen as the command of F1.
+void registerHelpScreen(Lister& lister);
 
 }  // namespace clc

@@ -31,7 +31,8 @@ char letterOf(const std::string& answer) {
 void letterJump(Lister& lister) {
     Console& console = lister.console();
     KeyTraps& traps = lister.traps();
-    for (int key = 1; key <= 4; ++key) traps.trapOff(key);
+    // One switch after another, each a check point of its own.
+    for (const FunctionKey key : allFunctionKeys) traps.trapOff(trapKey(key));
     lister.drawFrame();
     console.moveCursor(12, 1, 0);
     console.write("Enter a letter to jump to");
@@ -42,14 +43,14 @@ void letterJump(Lister& lister) {
 
     const char letter = letterOf(answer);
     if (letter == 0) return;
-    console.moveCursor(5, 1, 0);
+    console.moveCursor(frame::firstBodyRow, 1, 0);
     console.writeLine(erase);
-    console.moveCursor(5, 1, 0);
+    console.moveCursor(frame::firstBodyRow, 1, 0);
     lister.resumeAt(static_cast<std::size_t>(catalogue::resumeIndex(letter)));
 }
 
-void enterLetterJump(Lister& lister) {
-    lister.commandFor[4] = [&lister] { letterJump(lister); };
+void registerLetterJump(Lister& lister) {
+    lister.setCommand(FunctionKey::Jump, [&lister] { letterJump(lister); });
 }
 
 }  // namespace clc

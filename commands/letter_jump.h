@@ -6,7 +6,7 @@ namespace clc {
 class Lister;
 
 void letterJump(Lister& lister);
-// Enters the letter jump as the command of F4.
-void enterLetterJump(Lister& lister);
+// Registers the letter jump as the command of F4.
+void registerLetterJump(Lister& lister);
 
 }  // namespace clc

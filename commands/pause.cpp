@@ -11,8 +11,8 @@ void pause(Lister& lister) {
     lister.console().waitKey();
 }
 
-void enterPause(Lister& lister) {
-    lister.commandFor[3] = [&lister] { pause(lister); };
+void registerPause(Lister& lister) {
+    lister.setCommand(FunctionKey::Pause, [&lister] { pause(lister); });
 }
 
 }  // namespace clc

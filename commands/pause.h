@@ -6,7 +6,7 @@ namespace clc {
 class Lister;
 
 void pause(Lister& lister);
-// Enters the pause as the command of F3.
-void enterPause(Lister& lister);
+// Registers the pause as the command of F3.
+void registerPause(Lister& lister);
 
 }  // namespace clc

@@ -7,6 +7,7 @@ namespace clc {
 namespace {
 constexpr std::string_view illegalCall = "Illegal function call";
 constexpr std::string_view pressAnyKey = "Press any key to return to system";
+constexpr int fatalStatus = 255;
 // Long enough that a key still held down when the message appears does not
 // answer it at once.
 constexpr std::chrono::milliseconds fatalPause{400};
@@ -15,14 +16,14 @@ constexpr std::chrono::milliseconds fatalPause{400};
 Console::Console(ConsoleDevice& device) : device_(device) {}
 
 void Console::checkPointNow() {
-    if (suspended_ == 0 && checkPoint) checkPoint();
+    if (suspended_ == 0 && hooks_ != nullptr) hooks_->checkPoint();
 }
 
 void Console::openConsole() {
     checkPointNow();
     const bool displayed = device_.open();
     open_ = true;
-    screen_ = TextScreen(25);
+    screen_ = TextScreen(TextScreen::normalRows);
     if (!displayed) fatalError(illegalCall);
     present();
 }
@@ -42,7 +43,7 @@ void Console::clearScreen() {
 
 void Console::setRows(int rows) {
     checkPointNow();
-    if (rows != 25 && rows != 43) fatalError(illegalCall);
+    if (!TextScreen::validRows(rows)) fatalError(illegalCall);
     if (rows == screen_.rows()) return;
     if (!device_.makeRoom(rows)) fatalError(illegalCall);
     screen_.setRows(rows);
@@ -86,7 +87,7 @@ KeyPress Console::waitKey() {
         // A claimed press is serviced by the next turn's check point; block
         // only when there is nothing for it to do. While check points are
         // suspended, claimed presses wait for later anyway.
-        if (suspended_ == 0 && eventsPending && eventsPending()) continue;
+        if (suspended_ == 0 && hooks_ != nullptr && hooks_->eventsPending()) continue;
         device_.waitForInput();
     }
 }
@@ -107,7 +108,7 @@ void Console::takeInKeys() {
     device_.takeKeys(intake_);
     for (const KeyPress& key : intake_) {
         const int number = functionKeyNumber(key);
-        if (number != 0 && keyClaimer && keyClaimer(number)) continue;
+        if (number != 0 && hooks_ != nullptr && hooks_->claimKey(number)) continue;
         queue_.push(key);
     }
 }
@@ -152,17 +153,23 @@ void Console::fatalError(std::string_view message) {
         soundBells(screen_.write(message));
         screen_.lineAdvance();
         screen_.lineAdvance();
-        screen_.write(pressAnyKey);
-        present();
-        device_.pause(fatalPause);
-        dropKeys();
-        waitKey();
-        screen_.clear();
-        present();
+        returnToSystem(fatalPause, fatalStatus);
     }
     device_.close();
+    endProgram(fatalStatus);
+}
+
+void Console::returnToSystem(std::chrono::milliseconds settle, int status) {
+    CheckPointsSuspended quiet(*this);
+    screen_.write(pressAnyKey);
+    pause(settle);
+    dropKeys();
+    waitKey();
+    screen_.clear();
+    present();
+    device_.close();
     open_ = false;
-    endProgram(255);
+    endProgram(status);
 }
 
 }  // namespace clc

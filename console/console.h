@@ -1,15 +1,15 @@
 // The console: the text screen and key queue that the program's logic sees,
 // over a display device. Each operation that the logic calls begins with the
-// check point (empty unless the function-key traps attach one); inside a line
-// input the check points are suspended.
+// check point (nothing unless the function-key traps are attached); inside a
+// line input the check points are suspended.
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "console/check_point_hooks.h"
 #include "console/console_device.h"
 #include "console/key_press.h"
 #include "console/key_queue.h"
@@ -23,13 +23,13 @@ public:
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
-    // Attachment points for the function-key traps.
-    std::function<void()> checkPoint;
-    std::function<bool(int key)> keyClaimer;
-    // True while the check point has work waiting (a claimed press not yet
-    // collected, or a press queued for service): a wait must then take
-    // another turn instead of blocking on the terminal.
-    std::function<bool()> eventsPending;
+    // What services the check points from now on; one at a time. The hooks
+    // must outlive the attachment: detach them before they go.
+    void attach(CheckPointHooks& hooks) { hooks_ = &hooks; }
+    // Detaches `hooks` if they are the ones attached.
+    void detach(const CheckPointHooks& hooks) {
+        if (hooks_ == &hooks) hooks_ = nullptr;
+    }
 
     // Display operations; each runs the check point first.
     void openConsole();
@@ -48,8 +48,8 @@ public:
     KeyPress waitKey();
     bool keyWaiting();
     void dropKeys();
-    // Takes in every waiting press, offering F1..F4 to keyClaimer. Not a
-    // check point.
+    // Takes in every waiting press, offering F1..F4 to the attached hooks.
+    // Not a check point.
     void takeInKeys();
 
     // For the line editor: no check points, no range rules.
@@ -68,6 +68,12 @@ public:
     // Ends the program: the message, "Press any key to return to system", one
     // key, the terminal given back, exit status 255.
     [[noreturn]] void fatalError(std::string_view message);
+    // The way out after a message: "Press any key to return to system" at
+    // the cursor, a pause of `settle` so that a key still bouncing or held
+    // down does not answer it, every key typed until then dropped, one key,
+    // the terminal given back, and the program ended with `status`. No check
+    // point runs on the way.
+    [[noreturn]] void returnToSystem(std::chrono::milliseconds settle, int status);
 
     // Suspends the check points for the life of the guard (a line input is
     // one console operation with one check point before it).
@@ -97,6 +103,7 @@ private:
     void soundBells(int count);
 
     ConsoleDevice& device_;
+    CheckPointHooks* hooks_ = nullptr;
     TextScreen screen_;
     KeyQueue queue_;
     std::vector<KeyPress> intake_;

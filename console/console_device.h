@@ -1,5 +1,11 @@
 // What the console needs of a real display and keyboard. The terminal back
 // end implements it over a POSIX terminal; tests implement it over a script.
+//
+// Every call may end the program: a device that meets a signal that ends
+// it, or loses its terminal, gives the terminal back and throws ProgramExit
+// (program_exit.h) out of whichever call it was in. Callers keep no state
+// that such an unwinding would leave half done, and catch nothing that
+// would stop it.
 #pragma once
 
 #include <chrono>

@@ -8,18 +8,16 @@
 namespace clc {
 
 KeyTraps::KeyTraps(Console& console) : console_(console) {
-    console_.checkPoint = [this] { checkEvents(); };
-    console_.keyClaimer = [this](int key) { return claimKey(key); };
-    console_.eventsPending = [this] {
-        return queued_ > 0 ||
-               std::any_of(traps_.begin(), traps_.end(), [](const Trap& t) { return t.latched; });
-    };
+    console_.attach(*this);
 }
 
 KeyTraps::~KeyTraps() {
-    console_.checkPoint = nullptr;
-    console_.keyClaimer = nullptr;
-    console_.eventsPending = nullptr;
+    console_.detach(*this);
+}
+
+bool KeyTraps::eventsPending() const {
+    return queued_ > 0 ||
+           std::any_of(traps_.begin(), traps_.end(), [](const Trap& t) { return t.latched; });
 }
 
 bool KeyTraps::claimKey(int key) {

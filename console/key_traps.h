@@ -6,17 +6,19 @@
 #include <array>
 #include <functional>
 
+#include "console/check_point_hooks.h"
+
 namespace clc {
 
 class Console;
 
 enum class TrapState { Off, On, Stopped };
 
-class KeyTraps {
+class KeyTraps final : public CheckPointHooks {
 public:
     using Handler = std::function<void()>;
 
-    // Attaches itself to the console's check point and key claimer.
+    // Attaches itself to the console for as long as it lives.
     explicit KeyTraps(Console& console);
     ~KeyTraps();
     KeyTraps(const KeyTraps&) = delete;
@@ -30,8 +32,12 @@ public:
 
     // Takes in keys, collects latched presses and services at most one.
     void checkEvents();
-    // Offered every press of F1..F4 as it is taken in; true claims it.
-    bool claimKey(int key);
+
+    // The console's check point is checkEvents.
+    void checkPoint() override { checkEvents(); }
+    // Claims a press of a key whose trap is not Off, latching it.
+    bool claimKey(int key) override;
+    bool eventsPending() const override;
 
     TrapState state(int key) const { return traps_[index(key)].state; }
     bool pending(int key) const { return traps_[index(key)].pending; }

@@ -8,7 +8,6 @@
 
 #include "console/console.h"
 #include "console/key_press.h"
-#include "console/program_exit.h"
 
 namespace clc {
 
@@ -21,7 +20,6 @@ constexpr std::size_t batchCapacity = 16;
 constexpr std::size_t tabWidth = 8;
 constexpr std::string_view redoFromStart = "Redo from start";
 constexpr std::string_view breakMark = "*Break*";
-constexpr std::string_view pressAnyKey = "Press any key to return to system";
 // Long enough that the key that stopped the program, still bouncing or held
 // down, does not also answer the message.
 constexpr std::chrono::milliseconds breakPause{250};
@@ -379,13 +377,7 @@ private:
             console_.putGlyph(static_cast<std::uint8_t>(character));
         }
         console_.writeLine({});
-        console_.write(pressAnyKey);
-        console_.pause(breakPause);
-        console_.dropKeys();
-        console_.waitKey();
-        console_.writeLine({});
-        console_.closeConsole();
-        endProgram(0);
+        console_.returnToSystem(breakPause, 0);
     }
 
     Console& console_;

@@ -17,14 +17,14 @@ constexpr std::uint8_t leftCode = 29;
 constexpr std::uint8_t upCode = 30;
 constexpr std::uint8_t downCode = 31;
 
-int validRows(int rows) {
-    return rows == 43 ? 43 : 25;
+int rowsOrNormal(int rows) {
+    return rows == TextScreen::tallRows ? TextScreen::tallRows : TextScreen::normalRows;
 }
 
 }  // namespace
 
 TextScreen::TextScreen(int rows)
-    : rows_(validRows(rows)), cells_(static_cast<std::size_t>(rows_ * columns)) {}
+    : rows_(rowsOrNormal(rows)), cells_(static_cast<std::size_t>(rows_ * columns)) {}
 
 const Cell& TextScreen::cell(int row, int column) const {
     // Reading outside the grid is harmless for a renderer or a test.
@@ -164,7 +164,7 @@ void TextScreen::clear() {
 }
 
 bool TextScreen::setRows(int rows) {
-    if (rows != 25 && rows != 43) return false;
+    if (!validRows(rows)) return false;
     if (rows == rows_) return true;
     rows_ = rows;
     cells_.assign(static_cast<std::size_t>(rows_ * columns), Cell{});

@@ -33,10 +33,15 @@ enum class CursorShape : std::uint8_t { Hidden, Block, LowerHalf };
 class TextScreen {
 public:
     static constexpr int columns = 80;
+    // The two heights of the display: the listing's, and the closing
+    // screen's.
+    static constexpr int normalRows = 25;
+    static constexpr int tallRows = 43;
 
     // A fresh screen as the console has it after opening: all blank, cursor
-    // at 1,1 and hidden, foreground 15 on 0. Any rows other than 43 mean 25.
-    explicit TextScreen(int rows = 25);
+    // at 1,1 and hidden, foreground 15 on 0. Any rows other than tallRows
+    // mean normalRows.
+    explicit TextScreen(int rows = normalRows);
 
     int rows() const { return rows_; }
     int viewportTop() const { return 1; }
@@ -82,7 +87,9 @@ public:
 
     // Range-checked operations: they return false, changing nothing, for an
     // argument outside the documented range.
-    bool setRows(int rows);  // 25 or 43; a change blanks the screen, cursor to 1,1
+    // normalRows or tallRows; a change blanks the screen, cursor to 1,1.
+    static constexpr bool validRows(int rows) { return rows == normalRows || rows == tallRows; }
+    bool setRows(int rows);
     bool setColours(int foreground, std::optional<int> background = std::nullopt);
     bool moveCursor(int row, int column, std::optional<int> visible = std::nullopt);
     // Places the cursor with no range check beyond the screen (row 1..rows,

@@ -1,5 +1,8 @@
 #include "lister/lister.h"
 
+#include <cstdint>
+#include <utility>
+
 #include "catalogue/catalogue.h"
 #include "console/console.h"
 #include "console/key_traps.h"
@@ -17,38 +20,44 @@ struct ResumeListing {
     std::size_t index;
 };
 
-constexpr int firstBodyRow = 5;
-constexpr int pageFull = 22;
+// The count at which a page is full.
+constexpr int pageFull = frame::lastBodyRow;
 constexpr std::string_view blankRow =
     "                                                                                ";
-static_assert(blankRow.size() == 80);
+static_assert(blankRow.size() == TextScreen::columns);
+
+// How a banner piece sets the pen before it is written.
+enum class PenChange : std::uint8_t {
+    ForegroundOnBlack,  // its foreground on the black background
+    ForegroundOnly,     // its foreground; the background stays as it is
+    None,               // the pen of the piece before, whose colour it shares
+};
 
 struct BannerPiece {
     std::string_view text;
-    int foreground;
-    bool setsBackground;  // pieces 15 and 16 give the foreground alone
-    bool setsColours;     // pieces 12 and 13 share the colour of piece 11
+    int foreground;  // the colour it shows in
+    PenChange pen = PenChange::ForegroundOnBlack;
 };
 
 // Row 1, written piece by piece: the initials of the product's name stand
 // out in blue against the rest of its words. "\xFE" is the square bullet.
 constexpr BannerPiece bannerPieces[] = {
-    {"\xFE", 13, true, true},
-    {" CLC ", 1, true, true},
-    {"\xFE=-", 13, true, true},
-    {" C", 1, true, true},
-    {"rews/", 5, true, true},
-    {"L", 1, true, true},
-    {"exicon", 5, true, true},
-    {" C", 1, true, true},
-    {"ompanion ", 5, true, true},
-    {"-=\xFE", 13, true, true},
-    {" Release ", 5, true, true},
-    {"3.50", 5, true, false},
-    {" ", 5, true, false},
-    {"\xFE=-", 13, true, true},
-    {" A WeFT Production ", 5, false, true},
-    {"-=\xFE", 13, false, true},
+    {.text = "\xFE", .foreground = 13},
+    {.text = " CLC ", .foreground = 1},
+    {.text = "\xFE=-", .foreground = 13},
+    {.text = " C", .foreground = 1},
+    {.text = "rews/", .foreground = 5},
+    {.text = "L", .foreground = 1},
+    {.text = "exicon", .foreground = 5},
+    {.text = " C", .foreground = 1},
+    {.text = "ompanion ", .foreground = 5},
+    {.text = "-=\xFE", .foreground = 13},
+    {.text = " Release ", .foreground = 5},
+    {.text = "3.50", .foreground = 5, .pen = PenChange::None},
+    {.text = " ", .foreground = 5, .pen = PenChange::None},
+    {.text = "\xFE=-", .foreground = 13},
+    {.text = " A WeFT Production ", .foreground = 5, .pen = PenChange::ForegroundOnly},
+    {.text = "-=\xFE", .foreground = 13, .pen = PenChange::ForegroundOnly},
 };
 
 }  // namespace
@@ -70,13 +79,9 @@ void Lister::start() {
 void Lister::listFrom(std::size_t index) {
     for (;;) {
         try {
-            for (std::size_t i = index; i < catalogue::size(); ++i) {
-                const Entry& entry = catalogue::at(i);
-                printEntry(entry);
-                console_.writeLine(entry.expansion);
-            }
+            for (std::size_t i = index; i < catalogue::size(); ++i) printEntry(catalogue::at(i));
             console_.waitKey();
-            if (commandFor[2]) commandFor[2]();
+            runCommand(FunctionKey::Close);
             console_.closeConsole();
             endProgram(0);
         } catch (const ResumeListing& resume) {
@@ -89,12 +94,36 @@ void Lister::resumeAt(std::size_t index) {
     throw ResumeListing{index};
 }
 
+void Lister::setCommand(FunctionKey key, Command command) {
+    commands_[slotOf(key)] = std::move(command);
+}
+
+void Lister::runCommand(FunctionKey key) {
+    if (const Command& command = commands_[slotOf(key)]) command();
+}
+
 void Lister::printEntry(const Entry& entry) {
-    for (int key = 1; key <= 4; ++key) traps_.trapOn(key);
-    for (int key = 1; key <= 4; ++key) {
-        if (commandFor[key]) traps_.setHandler(key, commandFor[key]);
+    rearmTraps();
+    if (++pageCounter_ == pageFull) waitPage();
+    writeEntryLine(entry);
+}
+
+// Runs before every entry because that is what gives every key back after a
+// command: a command turns traps Off while it runs (the help screen F1 and
+// F3, the letter jump all four) and one that replaces the listing never
+// turns them On again, so the next entry does. The handlers are set again
+// from the commands for the same reason. Each is a trap operation of its
+// own, and so a check point of its own.
+void Lister::rearmTraps() {
+    for (const FunctionKey key : allFunctionKeys) traps_.trapOn(trapKey(key));
+    for (const FunctionKey key : allFunctionKeys) {
+        if (const Command& command = commands_[slotOf(key)])
+            traps_.setHandler(trapKey(key), command);
     }
-    if (++pageCounter == pageFull) waitPage();
+}
+
+// The acronym, its kind's marker in column 8, and the expansion.
+void Lister::writeEntryLine(const Entry& entry) {
     console_.setColours(9, 0);
     console_.write(entry.acronym);
     console_.setColours(5, 0);
@@ -102,6 +131,7 @@ void Lister::printEntry(const Entry& entry) {
     console_.write(markerOf(entry.kind));
     console_.write(" ");
     console_.setColours(15, 0);
+    console_.writeLine(entry.expansion);
 }
 
 void Lister::waitPage() {
@@ -110,25 +140,25 @@ void Lister::waitPage() {
 }
 
 void Lister::drawFrame() {
-    pageCounter = firstBodyRow;
+    restartPageCount();
     // The banner and the footer fill only parts of their rows: whatever an
     // earlier screen left around them (a scrolled question, help text) is
     // blanked first. The screen is presented only at the next wait, so the
     // new page still reaches the terminal as one difference.
     console_.clearScreen();
     drawBanner();
-    console_.moveCursor(firstBodyRow, 1);
+    console_.moveCursor(frame::firstBodyRow, 1);
     // A row of exactly 80 characters and its line end advance one row only,
-    // so 18 of them blank rows 5 to 22.
-    for (int row = 0; row < 18; ++row) console_.writeLine(blankRow);
-    console_.moveCursor(23, 21, 0);
+    // so one of them for each body row blanks them all.
+    for (int row = 0; row < frame::bodyRows; ++row) console_.writeLine(blankRow);
+    console_.moveCursor(frame::footerRow, 21, 0);
     console_.setColours(1, 0);
     console_.write("    \xFE ");
     console_.setColours(15, 0);
     console_.write("FoNdLe a KeY (F1 for Help)");
     console_.setColours(1, 0);
     console_.writeLine(" \xFE     ");
-    console_.moveCursor(firstBodyRow, 1);
+    console_.moveCursor(frame::firstBodyRow, 1);
 }
 
 void Lister::drawBanner() {
@@ -136,12 +166,15 @@ void Lister::drawBanner() {
     const std::size_t last = std::size(bannerPieces) - 1;
     for (std::size_t i = 0; i <= last; ++i) {
         const BannerPiece& piece = bannerPieces[i];
-        if (piece.setsColours) {
-            if (piece.setsBackground) {
+        switch (piece.pen) {
+            case PenChange::ForegroundOnBlack:
                 console_.setColours(piece.foreground, 0);
-            } else {
+                break;
+            case PenChange::ForegroundOnly:
                 console_.setColours(piece.foreground);
-            }
+                break;
+            case PenChange::None:
+                break;
         }
         if (i == last) {
             console_.writeLine(piece.text);

@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "catalogue/entry.h"
+#include "lister/frame_rows.h"
+#include "lister/function_key.h"
 
 namespace clc {
 
@@ -19,11 +21,18 @@ public:
 
     Lister(Console& console, KeyTraps& traps);
 
-    // The commands of F1..F4 (index 1..4; index 0 unused), entered by the
-    // commands themselves before the listing starts.
-    std::array<Command, 5> commandFor{};
-    // Counts entries against the body rows 5 to 22; the page is full at 22.
-    int pageCounter = 5;
+    // The command of each function key, registered by the commands
+    // themselves before the listing starts.
+    void setCommand(FunctionKey key, Command command);
+    // Runs the key's command; nothing if none is registered.
+    void runCommand(FunctionKey key);
+
+    // Counts the entries of a page from the first body row; the page is full
+    // when it reaches the last body row.
+    int pageCounter() const { return pageCounter_; }
+    // Starts the count of a fresh page, as a new frame or a screen drawn over
+    // the page does.
+    void restartPageCount() { pageCounter_ = frame::firstBodyRow; }
 
     // Opens the console, draws the frame and lists the catalogue. Never
     // returns: the program ends inside it or inside a command (ProgramExit).
@@ -31,6 +40,8 @@ public:
 
     void drawBanner();
     void drawFrame();
+    // Re-arms the traps, counts the entry (waiting when the page is full)
+    // and writes its whole line.
     void printEntry(const Entry& entry);
     void waitPage();
     // Abandons whatever listing activity is running (with the handler and
@@ -42,9 +53,16 @@ public:
 
 private:
     [[noreturn]] void listFrom(std::size_t index);
+    void rearmTraps();
+    void writeEntryLine(const Entry& entry);
+    static std::size_t slotOf(FunctionKey key) {
+        return static_cast<std::size_t>(trapKey(key) - 1);
+    }
 
     Console& console_;
     KeyTraps& traps_;
+    std::array<Command, allFunctionKeys.size()> commands_{};
+    int pageCounter_ = frame::firstBodyRow;
 };
 
 }  // namespace clc

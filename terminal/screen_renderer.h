@@ -105,8 +105,8 @@ private:
     void setColours(int foreground, std::string& out);
 
     TerminalDialect dialect_ = TerminalDialect::Xterm;
-    int terminalRows_ = 25;
-    int terminalColumns_ = 80;
+    int terminalRows_ = TextScreen::normalRows;
+    int terminalColumns_ = TextScreen::columns;
     bool valid_ = false;
     bool eraseFillsBackground_ = true;
 

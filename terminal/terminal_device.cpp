@@ -21,7 +21,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int minimumColumns = TextScreen::columns;
-constexpr int minimumRows = 25;
+constexpr int minimumRows = TextScreen::normalRows;
 
 // How long a window is given to grow after the request (a slow link needs
 // some of it), and how often its size is looked at meanwhile (a

@@ -124,7 +124,7 @@ private:
     bool displayShown_ = false;
     // A window-size request was sent, so close() asks for savedSize_ again.
     bool enlarged_ = false;
-    int neededRows_ = 25;
+    int neededRows_ = TextScreen::normalRows;
     std::optional<WindowSize> size_;
 
     std::string output_;  // bells and frames not yet written

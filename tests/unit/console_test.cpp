@@ -6,12 +6,14 @@
 #include <string>
 
 #include "console/program_exit.h"
+#include "tests/support/counting_check_points.h"
 #include "tests/support/scripted_device.h"
 #include "tests/support/trimmed.h"
 
 namespace clc {
 namespace {
 
+using testing::CountingCheckPoints;
 using testing::ScriptedDevice;
 using testing::trimmed;
 
@@ -92,8 +94,8 @@ TEST(ConsoleOpenTest, TerminalThatCannotGiveTheDisplayIsAFatalError) {
 }
 
 TEST_F(ConsoleTest, CheckPointBeginsEveryLogicOperationButNotInsideALineInput) {
-    int checks = 0;
-    console.checkPoint = [&] { ++checks; };
+    CountingCheckPoints checkPoints(console);
+    int& checks = checkPoints.count;
     console.clearScreen();
     console.setColours(5, 0);
     console.moveCursor(3, 3);

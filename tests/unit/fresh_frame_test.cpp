@@ -48,7 +48,7 @@ TextScreen firstPage() {
     Console console{device};
     KeyTraps traps{console};
     Lister lister{console, traps};
-    enterCommands(lister);
+    registerCommands(lister);
     try {
         lister.start();
     } catch (const testing::ScriptExhausted&) {

@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/program_exit.h"
+#include "tests/support/counting_check_points.h"
 #include "tests/support/keys.h"
 #include "tests/support/scripted_device.h"
 #include "tests/support/trimmed.h"
@@ -16,6 +17,7 @@ namespace clc {
 namespace {
 
 using testing::ch;
+using testing::CountingCheckPoints;
 using testing::enter;
 using testing::ext;
 using testing::ScriptedDevice;
@@ -507,8 +509,8 @@ TEST_F(LineInputTest, EnterEndsTheLineBelowTheCursorRow) {
 }
 
 TEST_F(LineInputTest, RunsTheCheckPointOnceBeforeAndNeverInside) {
-    int checkPoints = 0;
-    console.checkPoint = [&checkPoints] { ++checkPoints; };
+    CountingCheckPoints counter(console);
+    int& checkPoints = counter.count;
     console.moveCursor(12, 26);
     checkPoints = 0;
     play({typed("a"), {ext(key::Left)}, typed("b"), {enter}});
@@ -521,8 +523,8 @@ class LineInputStopTest : public LineInputTest, public ::testing::WithParamInter
 
 TEST_P(LineInputStopTest, StopsTheProgramAfterBreakAndOneKey) {
     writeQuestion();
-    int checkPoints = 0;
-    console.checkPoint = [&checkPoints] { ++checkPoints; };
+    CountingCheckPoints counter(console);
+    int& checkPoints = counter.count;
     std::vector<std::string> shownAtTheEnd;
     device.onPresent = [&shownAtTheEnd](const TextScreen& screen) {
         if (screen.rowText(13).starts_with("Press any key")) {

@@ -25,7 +25,7 @@ protected:
     KeyTraps traps{console};
     Lister lister{console, traps};
 
-    ProgramFixture() { enterCommands(lister); }
+    ProgramFixture() { registerCommands(lister); }
 
     // Runs the program until it ends (its exit status) or until it would wait
     // for a key that the script does not give (scriptRanDry).
