@@ -1,5 +1,7 @@
 #include "tests/screens/screen_tour.h"
 
+#include <stdlib.h>
+
 #include <array>
 #include <stdexcept>
 
@@ -61,11 +63,16 @@ std::span<const Screenshot> screenshots() {
     return all;
 }
 
+void useUtf8Locale() {
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+}
+
 std::string pictureOf(const TerminalSession& session, const Screenshot& screenshot) {
     return svgPicture(session.screen(), screenshot.title);
 }
 
 std::string takeScreenshot(const Screenshot& screenshot) {
+    useUtf8Locale();
     TerminalSession session;
     if (!screenshot.reach(session)) {
         throw std::runtime_error(std::string(screenshot.file) +

@@ -21,11 +21,16 @@ struct Screenshot {
 
 std::span<const Screenshot> screenshots();
 
+// The programs started from here run in a UTF-8 locale, so that the
+// pictures show the glyphs as a UTF-8 terminal does whatever the locale of
+// the one who draws or checks them.
+void useUtf8Locale();
+
 // The picture of what the session shows now.
 std::string pictureOf(const e2e::TerminalSession& session, const Screenshot& screenshot);
 
-// Runs the program to the screen and draws it; throws std::runtime_error if
-// the screen never came.
+// Runs the program to the screen (in a UTF-8 locale) and draws it; throws
+// std::runtime_error if the screen never came.
 std::string takeScreenshot(const Screenshot& screenshot);
 
 }  // namespace clc::screens

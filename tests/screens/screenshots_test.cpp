@@ -46,6 +46,7 @@ TEST_P(CommittedScreenshot, ShowsWhatTheProgramShows) {
     ASSERT_TRUE(in) << file << " is missing; " << regenerate;
     const std::string committed{std::istreambuf_iterator<char>(in), {}};
 
+    useUtf8Locale();
     e2e::TerminalSession session;
     ASSERT_TRUE(screenshot.reach(session)) << "the screen never came:\n" << session.screen().dump();
     // Reached is drawn, but a loaded machine may still be delivering it:
