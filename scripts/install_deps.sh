@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, when they are missing and we are
-# root; otherwise says what is missing. Usage: install_deps.sh run|package|test
+# root; otherwise says what is missing. Usage: install_deps.sh run|package|test|bench
 set -euo pipefail
 
 want=(g++ cmake make)
@@ -10,8 +10,9 @@ case "${1:-run}" in
 run) ;;
 package) want+=("${packaging[@]}") ;;
 test) want+=("${packaging[@]}" pkg-config libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev) ;;
+bench) want+=(pkg-config libvterm-dev libbenchmark-dev less) ;;
 *)
-    echo "usage: install_deps.sh run|package|test" >&2
+    echo "usage: install_deps.sh run|package|test|bench" >&2
     exit 2
     ;;
 esac
