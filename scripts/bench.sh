@@ -7,7 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-5}
 bash "$top/scripts/install_deps.sh" bench
 dir="$top/build/bench"
-cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCLC_TESTS=OFF -DCLC_BENCH=ON >/dev/null
+cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCLC_BENCH=ON >/dev/null
 cmake --build "$dir" -j"$(nproc)" --target clc clc_byte_replayer clc_paging_bench clc_bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
