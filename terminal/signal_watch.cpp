@@ -25,6 +25,7 @@ std::atomic<int> terminateSignal{0};
 std::atomic<bool> stopRaised{false};
 std::atomic<bool> resumeRaised{false};
 std::atomic<bool> resizeRaised{false};
+std::atomic<bool> inputRaised{false};
 
 constexpr std::size_t emergencyCapacity = 256;
 std::atomic<bool> emergencyArmed{false};
@@ -34,6 +35,8 @@ std::size_t emergencyLength = 0;
 int emergencyModeFd = -1;
 termios emergencyMode{};
 bool emergencyHasMode = false;
+std::atomic<bool> inputGiveBackArmed{false};
+InputOwnership emergencyInput{};
 
 // The watch that owns the handlers; see the class comment.
 const SignalWatch* owner = nullptr;
@@ -45,6 +48,7 @@ enum class Role : std::uint8_t {
     Resumes,  // flagged; the flow takes the terminal again
     Resizes,  // flagged; the flow looks at the window size
     Ignored,  // SIG_IGN while started
+    Input,    // flagged for the next check point, nothing else
     Crash,    // the emergency handler, then the default action
 };
 
@@ -54,7 +58,7 @@ struct Watched {
 };
 
 // To watch another signal, add its row and raise watchedCount.
-constexpr std::array<Watched, 16> watchedSignals = {{
+constexpr std::array<Watched, 17> watchedSignals = {{
     {SIGTERM, Role::Ends},
     {SIGHUP, Role::Ends},
     {SIGINT, Role::Ends},
@@ -69,6 +73,7 @@ constexpr std::array<Watched, 16> watchedSignals = {{
     {SIGWINCH, Role::Resizes},
     // A reader of the output that goes away is seen as EPIPE, in the flow.
     {SIGPIPE, Role::Ignored},
+    {SIGIO, Role::Input},
     {SIGSEGV, Role::Crash},
     {SIGBUS, Role::Crash},
     {SIGFPE, Role::Crash},
@@ -111,7 +116,13 @@ void onFlagSignal(int signal) {
     errno = savedErrno;
 }
 
+// The whole of the SIGIO handler: no system call, so it touches no errno.
+void onInputSignal(int) {
+    inputRaised.store(true, std::memory_order_relaxed);
+}
+
 void onCrashSignal(int signal) {
+    if (inputGiveBackArmed.exchange(false)) InputWakeup::giveBack(emergencyInput);
     if (emergencyArmed.exchange(false)) {
         std::size_t done = 0;
         while (done < emergencyLength) {
@@ -154,6 +165,10 @@ struct sigaction actionFor(Role role) {
             break;
         case Role::Ignored:
             action.sa_handler = SIG_IGN;
+            break;
+        case Role::Input:
+            action.sa_handler = onInputSignal;
+            action.sa_flags = SA_RESTART;
             break;
         case Role::Crash:
             action.sa_handler = onCrashSignal;
@@ -200,6 +215,7 @@ bool SignalWatch::start() {
     stopRaised.store(false);
     resumeRaised.store(false);
     resizeRaised.store(false);
+    inputRaised.store(false);
     wakeWriteFd.store(pipe_.writeEnd);
 
     // The stack first, so that no crash handler is ever without it.
@@ -218,6 +234,7 @@ bool SignalWatch::start() {
 void SignalWatch::stop() {
     if (!started_) return;
     disarmEmergency();
+    disarmInputGiveBack();
     for (std::size_t i = 0; i < watchedSignals.size(); ++i) {
         if (installed_[i]) ::sigaction(watchedSignals[i].signal, &previous_[i], nullptr);
         installed_[i] = false;
@@ -270,6 +287,30 @@ PendingSignals SignalWatch::take() {
     pending.resumed = resumeRaised.exchange(false);
     pending.resized = resizeRaised.exchange(false);
     return pending;
+}
+
+bool SignalWatch::catchesInputSignal() const {
+    for (std::size_t i = 0; i < watchedSignals.size(); ++i) {
+        if (watchedSignals[i].signal == SIGIO) return installed_[i];
+    }
+    return false;
+}
+
+bool SignalWatch::inputArrived() {
+    if (!inputRaised.load(std::memory_order_relaxed)) return false;
+    inputRaised.store(false, std::memory_order_relaxed);
+    return true;
+}
+
+void SignalWatch::armInputGiveBack(const InputOwnership& saved) {
+    if (!started_) return;
+    inputGiveBackArmed.store(false);
+    emergencyInput = saved;
+    inputGiveBackArmed.store(true);
+}
+
+void SignalWatch::disarmInputGiveBack() {
+    inputGiveBackArmed.store(false);
 }
 
 void SignalWatch::armEmergency(int outputFd, std::string_view restore, int modeFd,

@@ -15,6 +15,8 @@
 #include <memory>
 #include <string_view>
 
+#include "terminal/input_wakeup.h"
+
 namespace clc {
 
 // What arrived since the last look.
@@ -64,6 +66,15 @@ public:
     // did, it costs one atomic load and no system call.
     PendingSignals take();
 
+    // SIGIO, which an InputWakeup has the kernel send when bytes arrive, is
+    // caught while started (and only then may one be enabled): its handler
+    // only sets a flag, which this reads and clears. It writes nothing to
+    // the self-pipe, since every wait that must end for a key watches the
+    // input itself.
+    bool catchesInputSignal() const;
+    // Whether bytes arrived since the last call; one atomic load.
+    bool inputArrived();
+
     // What a crash signal does before the default action: writes `restore`
     // to `outputFd` and, if `mode` is given, applies it to `modeFd` with
     // tcsetattr (the mode belongs to the descriptor it was read from, which
@@ -71,6 +82,9 @@ public:
     // to a fixed limit) so the handler needs no allocation.
     void armEmergency(int outputFd, std::string_view restore, int modeFd, const termios* mode);
     void disarmEmergency();
+    // And gives the input's flags and owner back first (InputWakeup).
+    void armInputGiveBack(const InputOwnership& saved);
+    void disarmInputGiveBack();
 
 private:
     // The self-pipe: both ends non-blocking and close-on-exec.
@@ -88,7 +102,7 @@ private:
     void installStack();
     void restoreStack();
 
-    static constexpr std::size_t watchedCount = 16;
+    static constexpr std::size_t watchedCount = 17;
     SelfPipe pipe_;
     std::array<struct sigaction, watchedCount> previous_{};
     std::array<bool, watchedCount> installed_{};

@@ -90,6 +90,7 @@ bool TerminalDevice::open() {
     displayEntered_ = true;
     armEmergency();
     enterRawMode();
+    startWakeup();
     enterDisplay();
     takeSize();
     return ensureSize(minimumRows);
@@ -171,6 +172,7 @@ void TerminalDevice::giveBack() {
         writeAll(restoreBytes(), Output::GiveBack);
         renderer_.cursorShapeGivenBack();
     }
+    stopWakeup();
     if (savedMode_) setMode(inputFd_, *savedMode_);
 }
 
@@ -300,6 +302,7 @@ void TerminalDevice::resume() {
     collectSignals();
     if (pending_.terminate != 0) return;
     if (savedMode_) setMode(inputFd_, rawMode_ ? *rawMode_ : *savedMode_);
+    startWakeup();
     enterDisplay();
     // The stop gave the cursor shape back: no reset until one is sent again.
     armEmergency();
@@ -403,6 +406,33 @@ bool TerminalDevice::givesUp(Output kind) {
 // ---------------------------------------------------------------------------
 // Input
 
+// Only with the SIGIO handler in place: without it the signal would end the
+// program.
+void TerminalDevice::startWakeup() {
+    lookAtInput_ = true;
+    if (!signals_.catchesInputSignal() || !wakeup_.enable(inputFd_)) return;
+    signals_.armInputGiveBack(wakeup_.saved());
+}
+
+// While the terminal is given back (a stop) the shell may read what a wait
+// saw arrive: nothing is taken to be readable any more.
+void TerminalDevice::stopWakeup() {
+    signals_.disarmInputGiveBack();
+    wakeup_.disable();
+    lookAtInput_ = true;
+    inputReady_ = false;
+}
+
+// Whether a take of keys must ask the kernel: always without the wake-up;
+// with it, only once something said that bytes came. The SIGIO flag is
+// cleared before the bytes are read, so bytes that come meanwhile raise it
+// again and are never missed, only looked for once more than needed.
+bool TerminalDevice::inputMayWait() {
+    const bool arrived = signals_.inputArrived();
+    const bool look = std::exchange(lookAtInput_, false);
+    return !wakeup_.enabled() || look || arrived;
+}
+
 void TerminalDevice::takeKeys(std::vector<KeyPress>& into) {
     answerSignals();
     if (inputEnded_) endForLostTerminal();
@@ -412,23 +442,39 @@ void TerminalDevice::takeKeys(std::vector<KeyPress>& into) {
     // is complete as it stands, so a lone Esc among it is the Esc key now,
     // not after a pause.
     const bool typedAhead = std::exchange(readingTypeAhead_, false);
+    // After a wait that saw the input readable, the first read needs no
+    // poll() to know that it will not block.
+    bool readable = std::exchange(inputReady_, false);
+    const bool look = inputMayWait() || readable;
     std::array<char, 4096> buffer;
-    for (int reads = 0; reads < maxReadsPerTake; ++reads) {
-        pollfd input{inputFd_, POLLIN, 0};
-        const int ready = ::poll(&input, 1, 0);
-        if (ready <= 0) break;  // nothing there, or interrupted: look again next time
-        if ((input.revents & POLLNVAL) != 0) {
-            inputEnded_ = true;
-            break;
+    for (int reads = 0; look && reads < maxReadsPerTake; ++reads) {
+        if (!std::exchange(readable, false)) {
+            pollfd input{inputFd_, POLLIN, 0};
+            const int ready = ::poll(&input, 1, 0);
+            if (ready == 0) break;  // nothing there
+            if (ready < 0) {        // interrupted: look again next time
+                lookAtInput_ = true;
+                break;
+            }
+            if ((input.revents & POLLNVAL) != 0) {
+                inputEnded_ = true;
+                break;
+            }
         }
         const ssize_t n = ::read(inputFd_, buffer.data(), buffer.size());
         if (n > 0) {
             decoder_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), into);
             lastInput_ = Clock::now();
             if (static_cast<std::size_t>(n) < buffer.size()) break;
+            // A full buffer: more may wait, which no SIGIO announces if it
+            // is left for the next take.
+            lookAtInput_ = true;
             continue;
         }
-        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+            lookAtInput_ = true;
+            break;
+        }
         // End of file, or EIO after a hang-up: no key will ever come again.
         inputEnded_ = true;
         break;
@@ -456,8 +502,10 @@ void TerminalDevice::waitForInput() {
     }
     std::array<pollfd, 2> fds{{{inputFd_, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}}};
     const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
-    if (::poll(fds.data(), count, timeoutMs) > 0 && count == 2 && (fds[1].revents & POLLIN) != 0) {
-        collectSignals();
+    if (::poll(fds.data(), count, timeoutMs) > 0) {
+        // Readable, or at its end: either way a read returns at once.
+        inputReady_ = fds[0].revents != 0;
+        if (count == 2 && (fds[1].revents & POLLIN) != 0) collectSignals();
     }
     answerSignals();
 }

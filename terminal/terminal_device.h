@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/console_device.h"
+#include "terminal/input_wakeup.h"
 #include "terminal/key_decoder.h"
 #include "terminal/screen_renderer.h"
 #include "terminal/signal_watch.h"
@@ -101,6 +102,11 @@ private:
     void collectSignals();
     void waitOnWakeFd(int timeoutMs);
 
+    // Input.
+    void startWakeup();
+    void stopWakeup();
+    bool inputMayWait();
+
     // Output.
     void flush();
     WriteResult writeAll(std::string_view bytes, Output kind);
@@ -113,6 +119,14 @@ private:
     KeyDecoder decoder_;
     SignalWatch signals_;
     PendingSignals pending_;
+    // While enabled, a take of keys asks the kernel only after SIGIO (or a
+    // wait) said that bytes came; see docs/input_wakeup.md.
+    InputWakeup wakeup_;
+    // The last wait saw the input readable: the next read cannot block.
+    bool inputReady_ = false;
+    // Input may be waiting that no SIGIO announces (the first intake, one
+    // cut short, one after a stop): the next take of keys looks.
+    bool lookAtInput_ = true;
 
     // What open() found, given back by close(); kept across a stop.
     std::optional<termios> savedMode_;
