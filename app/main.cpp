@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <exception>
 
+#include "app/command_line.h"
+#include "app/output_writer.h"
+#include "app/plain_listing.h"
 #include "commands/commands.h"
 #include "console/console.h"
 #include "console/key_traps.h"
@@ -13,12 +16,10 @@
 #include "terminal/terminal_device.h"
 #include "terminal/terminal_profile.h"
 
-int main() {
-    // TERM is how a terminal tells its dialect and how it erases; nothing
-    // else of the environment is read.
-    const char* term = std::getenv("TERM");
-    clc::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO,
-                               clc::profileForTerm(term != nullptr ? term : ""));
+namespace {
+
+int runViewer(const clc::TerminalProfile& profile) {
+    clc::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO, profile);
     int status = 0;
     try {
         clc::Console console(device);
@@ -43,4 +44,39 @@ int main() {
         std::fprintf(stderr, "%s\n", problem.c_str());
     }
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const clc::CommandLine commandLine = clc::parseCommandLine(argc, argv);
+    switch (commandLine.action) {
+        case clc::ProgramAction::Refuse:
+            std::fprintf(stderr, "%s\n", commandLine.complaint.c_str());
+            return clc::usageErrorStatus;
+        case clc::ProgramAction::Help:
+            return clc::writeOutput(STDOUT_FILENO, clc::usageText());
+        case clc::ProgramAction::Version:
+            return clc::writeOutput(STDOUT_FILENO, clc::versionText());
+        case clc::ProgramAction::List:
+            return clc::writeOutput(STDOUT_FILENO, clc::plainListing());
+        case clc::ProgramAction::View:
+            break;
+    }
+    // Output that is no terminal (a pipe, a file) gets the listing as
+    // pagers and listers do: plain text, no keyboard read, no wait.
+    if (::isatty(STDOUT_FILENO) == 0) return clc::writeOutput(STDOUT_FILENO, clc::plainListing());
+
+    // TERM is how a terminal tells what it can do; the terminfo database
+    // says it for the types it knows.
+    const char* term = std::getenv("TERM");
+    const clc::TerminalChoice choice = clc::chooseTerminal(term != nullptr ? term : "");
+    if (!choice.profile) {
+        const int status = clc::writeOutput(STDOUT_FILENO, clc::plainListing());
+        // After the listing, where it is still in view.
+        std::fprintf(stderr, "clc: %s, so the catalogue is listed as plain text\n",
+                     choice.whyNoScreen.c_str());
+        return status;
+    }
+    return runViewer(*choice.profile);
 }

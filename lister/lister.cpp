@@ -8,6 +8,8 @@
 #include "console/key_traps.h"
 #include "console/program_exit.h"
 #include "lister/banner.h"
+#include "lister/entry_line.h"
+#include "program_version.h"
 
 namespace clc {
 
@@ -53,12 +55,16 @@ constexpr BannerPiece bannerPieces[] = {
     {.text = "ompanion ", .foreground = 5},
     {.text = "-=\xFE", .foreground = 13},
     {.text = " Release ", .foreground = 5},
-    {.text = "3.50", .foreground = 5, .pen = PenChange::None},
+    {.text = programVersion, .foreground = 5, .pen = PenChange::None},
     {.text = " ", .foreground = 5, .pen = PenChange::None},
     {.text = "\xFE=-", .foreground = 13},
     {.text = " A WeFT Production ", .foreground = 5, .pen = PenChange::ForegroundOnly},
     {.text = "-=\xFE", .foreground = 13, .pen = PenChange::ForegroundOnly},
 };
+
+// The release on the banner is the build's version; row 1 is laid out for
+// one of four characters.
+static_assert(programVersion.size() == 4);
 
 }  // namespace
 
@@ -122,12 +128,12 @@ void Lister::rearmTraps() {
     }
 }
 
-// The acronym, its kind's marker in column 8, and the expansion.
+// The acronym, its kind's marker and the expansion, laid out as entryLine says.
 void Lister::writeEntryLine(const Entry& entry) {
     console_.setColours(9, 0);
     console_.write(entry.acronym);
     console_.setColours(5, 0);
-    console_.tabTo(8);
+    console_.tabTo(entryLine::markerColumn);
     console_.write(markerOf(entry.kind));
     console_.write(" ");
     console_.setColours(15, 0);

@@ -3,14 +3,19 @@
 # root; otherwise says what is missing. Usage: install_deps.sh run|package|test|bench
 set -euo pipefail
 
-want=(g++ cmake make)
+# libncurses-dev brings libtinfo and its pkg-config file (terminfo); scdoc
+# renders the manual page.
+want=(g++ cmake make pkg-config libncurses-dev scdoc)
 # What `cpack -G DEB` needs to find the package's Depends.
 packaging=(dpkg-dev file)
+# ncurses-term: the terminfo entries the tests read (alacritty, tty33,
+# linux-16color, ...); groff-base: the manual page's rendering test.
+testing=(libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev ncurses-term groff-base)
 case "${1:-run}" in
 run) ;;
 package) want+=("${packaging[@]}") ;;
-test) want+=("${packaging[@]}" pkg-config libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev) ;;
-bench) want+=(pkg-config libvterm-dev libbenchmark-dev less) ;;
+test) want+=("${packaging[@]}" "${testing[@]}") ;;
+bench) want+=(libvterm-dev libbenchmark-dev less) ;;
 *)
     echo "usage: install_deps.sh run|package|test|bench" >&2
     exit 2

@@ -1,18 +1,42 @@
 #include "terminal/terminal_profile.h"
 
+#include <utility>
+
 namespace clc {
 
-TerminalProfile profileForTerm(std::string_view term) {
+namespace {
+
+// Set where no one knows the terminal's type; it names no terminal, whether
+// or not the database has its placeholder entry.
+constexpr std::string_view unknownType = "unknown";
+
+TerminalChoice noScreen(std::string why) {
+    return {std::nullopt, std::move(why)};
+}
+
+}  // namespace
+
+TerminalChoice chooseTerminal(std::string_view term,
+                              const std::optional<TerminalCapabilities>& capabilities) {
+    const std::string quoted = "'" + std::string(term) + "'";
+    if (term.empty()) return noScreen("TERM is not set");
+    if (term == unknownType) return noScreen("TERM is 'unknown'");
     TerminalProfile profile;
-    // The Linux console is "linux" and its variants ("linux-...").
-    if (term == "linux" || term.starts_with("linux-")) {
-        profile.dialect = TerminalDialect::LinuxConsole;
+    if (capabilities) {
+        if (capabilities->hardCopy) {
+            return noScreen("the terminal " + quoted + " prints on paper");
+        }
+        if (!capabilities->addressesCursor) {
+            return noScreen("the terminal " + quoted + " cannot move its cursor");
+        }
+        if (capabilities->linuxCursorSizes) profile.dialect = TerminalDialect::LinuxConsole;
+        profile.eraseFillsBackground = capabilities->erasesInBackground;
     }
-    // GNU screen ("screen" and every name that starts with it, which tmux
-    // uses too; spaces suit tmux as well) does not erase in the current
-    // background.
-    profile.eraseFillsBackground = !term.starts_with("screen");
-    return profile;
+    return {profile, {}};
+}
+
+TerminalChoice chooseTerminal(std::string_view term) {
+    return chooseTerminal(term, terminfoCapabilities(std::string(term)));
 }
 
 }  // namespace clc

@@ -3,9 +3,12 @@
 // that the back end itself reads no environment.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "terminal/screen_renderer.h"
+#include "terminal/terminal_capabilities.h"
 
 namespace clc {
 
@@ -15,7 +18,22 @@ struct TerminalProfile {
     bool eraseFillsBackground = true;
 };
 
-// The profile of a terminal whose TERM is `term`.
-TerminalProfile profileForTerm(std::string_view term);
+// How the viewer speaks to a terminal, or why it cannot be drawn there.
+struct TerminalChoice {
+    std::optional<TerminalProfile> profile;
+    // Without a profile: one line for the user saying why the plain listing
+    // is written instead.
+    std::string whyNoScreen;
+};
+
+// The choice for the terminal type `term` (empty when TERM is missing) with
+// the capabilities that the terminfo database has for it, if it has any. A
+// type the database does not know is taken for one of xterm's kin, which is
+// what terminals too new for it speak.
+TerminalChoice chooseTerminal(std::string_view term,
+                              const std::optional<TerminalCapabilities>& capabilities);
+
+// The choice for `term` with this host's terminfo database.
+TerminalChoice chooseTerminal(std::string_view term);
 
 }  // namespace clc

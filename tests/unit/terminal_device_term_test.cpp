@@ -1,5 +1,6 @@
-// What the terminal's name tells the back end: its dialect, and whether it
-// erases in the current background.
+// How the terminal's profile reaches the bytes: blanks where the terminal
+// does not erase in the current background. (Which terminal gets which
+// profile: terminal_choice_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "fake_terminal.h"
 #include "terminal/terminal_device.h"
+#include "terminal/terminal_profile.h"
 
 namespace clc {
 namespace {
@@ -15,46 +17,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing::FakeTerminal;
 using testing::standardSize;
-
-TEST(TerminalDeviceTerm, OnlyTheLinuxConsoleAndItsVariantsSpeakItsDialect) {
-    const struct {
-        const char* term;
-        TerminalDialect dialect;
-    } cases[] = {
-        {"linux", TerminalDialect::LinuxConsole},
-        {"linux-16color", TerminalDialect::LinuxConsole},
-        {"linux-m", TerminalDialect::LinuxConsole},
-        {"linux16", TerminalDialect::Xterm},
-        {"Linux", TerminalDialect::Xterm},
-        {"xterm", TerminalDialect::Xterm},
-        {"xterm-256color", TerminalDialect::Xterm},
-        {"screen.linux", TerminalDialect::Xterm},
-        {"", TerminalDialect::Xterm},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(profileForTerm(c.term).dialect, c.dialect) << "TERM=" << c.term;
-    }
-}
-
-TEST(TerminalDeviceTerm, OnlyGnuScreenNamesEraseInTheirOwnColours) {
-    const struct {
-        const char* term;
-        bool fills;
-    } cases[] = {
-        {"screen", false},
-        {"screen-256color", false},
-        {"screen.xterm-256color", false},
-        {"screen.linux", false},
-        {"xterm-256color", true},
-        {"tmux-256color", true},
-        {"linux", true},
-        {"", true},
-        {"Screen", true},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(profileForTerm(c.term).eraseFillsBackground, c.fills) << "TERM=" << c.term;
-    }
-}
 
 // ECH or EL (CSI n X, CSI n K) anywhere in the bytes.
 bool erases(std::string_view bytes) {
@@ -67,11 +29,13 @@ bool erases(std::string_view bytes) {
     return false;
 }
 
-TEST(TerminalDeviceTerm, GnuScreenGetsSpacesForBlanks) {
-    for (const auto& [term, fills] : {std::pair{"xterm-256color", true}, {"screen.xterm", false}}) {
+TEST(TerminalDeviceTerm, ATerminalThatErasesInItsOwnColoursGetsSpacesForBlanks) {
+    for (const auto& [term, fills] : {std::pair{"xterm-256color", true}, {"screen", false}}) {
         SCOPED_TRACE(term);
         FakeTerminal terminal(standardSize, false);
-        TerminalDevice device(terminal.slave(), terminal.slave(), profileForTerm(term));
+        const TerminalChoice choice = chooseTerminal(term);
+        ASSERT_TRUE(choice.profile);
+        TerminalDevice device(terminal.slave(), terminal.slave(), *choice.profile);
         ASSERT_TRUE(device.open());
         TextScreen screen;
         screen.write("Hello");

@@ -1,0 +1,124 @@
+#include "app/command_line.h"
+
+#include <getopt.h>
+
+#include <array>
+
+#include "program_version.h"
+
+namespace clc {
+
+namespace {
+
+constexpr std::string_view programName = "clc";
+
+constexpr std::string_view usage =
+    "Usage: clc [-l | -h | -V]\n"
+    "A full-screen viewer of the bulletin-board scene's acronyms: 237 groups and\n"
+    "terms, listed page by page on an 80x25 colour text screen.\n"
+    "\n"
+    "Options:\n"
+    "  -l, --list     write the catalogue as plain text, one entry a line\n"
+    "  -h, --help     show this help\n"
+    "  -V, --version  show the version\n"
+    "\n"
+    "Keys:\n"
+    "  any other key  the next page\n"
+    "  F1             help screen\n"
+    "  F2             closing screen; its next key ends the program\n"
+    "  F3             pause until the next key\n"
+    "  F4             jump to a letter's entries (Ctrl+C there ends the program)\n"
+    "\n"
+    "The viewer needs a colour terminal of 80x25 that can move its cursor, and\n"
+    "80x43 for the closing screen. Where standard output is no such terminal\n"
+    "the catalogue is written as plain text instead.\n"
+    "\n"
+    "Exit status: 0 on the ordinary ways out; 1 if the listing cannot be\n"
+    "written; 2 for an unknown argument; 129 when the terminal hangs up or the\n"
+    "input ends; 128 plus the number of a signal that ends the program; 255\n"
+    "when the terminal cannot give the display (\"Illegal function call\").\n";
+
+constexpr std::array<option, 4> longOptions = {{
+    {"list", no_argument, nullptr, 'l'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+}};
+
+std::string refusal(std::string_view what, std::string_view argument) {
+    std::string line(programName);
+    line += ": ";
+    line += what;
+    line += " '";
+    line += argument;
+    line += "'; see 'clc --help'";
+    return line;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, char* argv[]) {
+    bool help = false;
+    bool version = false;
+    bool list = false;
+    std::string complaint;
+    // Our own complaints, not getopt's; and a fresh scan (GNU: optind 0).
+    opterr = 0;
+    optind = 0;
+    for (;;) {
+        const int found = getopt_long(argc, argv, "lhV", longOptions.data(), nullptr);
+        if (found == -1) break;
+        switch (found) {
+            case 'l':
+                list = true;
+                break;
+            case 'h':
+                help = true;
+                break;
+            case 'V':
+                version = true;
+                break;
+            default:
+                if (complaint.empty()) {
+                    // An unknown long option (optopt 0) and a long one given
+                    // an argument are the whole argument getopt just passed;
+                    // a short one is its letter, wherever it stood in a cluster.
+                    const std::string_view passed = argv[optind - 1];
+                    const bool longOption =
+                        optopt == 0 ||
+                        (passed.starts_with("--") && passed.find('=') != std::string_view::npos);
+                    if (!longOption) {
+                        complaint =
+                            refusal("unknown option", std::string("-") + static_cast<char>(optopt));
+                    } else if (optopt == 0) {
+                        complaint = refusal("unknown option", passed);
+                    } else {
+                        complaint = refusal("no option takes a value, as in", passed);
+                    }
+                }
+                break;
+        }
+    }
+    if (complaint.empty() && optind < argc) {
+        complaint = refusal("unexpected argument", argv[optind]);
+    }
+    if (!complaint.empty()) return {ProgramAction::Refuse, complaint};
+    if (help) return {ProgramAction::Help, {}};
+    if (version) return {ProgramAction::Version, {}};
+    if (list) return {ProgramAction::List, {}};
+    return {};
+}
+
+std::string_view usageText() {
+    return usage;
+}
+
+std::string versionText() {
+    std::string text(programName);
+    text += ' ';
+    text += programVersion;
+    text += '\n';
+    return text;
+}
+
+}  // namespace clc
