@@ -36,8 +36,9 @@ int millisecondsUntil(Clock::time_point deadline) {
 }
 
 // The environment of the test run, but the terminal type the program gets
-// is always the one the harness emulates.
-std::vector<std::string> childEnvironment() {
+// is the one the session asks for (the one the harness emulates unless a
+// test says otherwise).
+std::vector<std::string> childEnvironment(const std::optional<std::string>& term) {
     std::vector<std::string> env;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         const std::string_view text = *entry;
@@ -47,7 +48,7 @@ std::vector<std::string> childEnvironment() {
         }
         env.emplace_back(text);
     }
-    env.emplace_back("TERM=xterm-256color");
+    if (term) env.emplace_back("TERM=" + *term);
     return env;
 }
 
@@ -121,12 +122,20 @@ void TerminalSession::start(const std::string& typeAhead) {
     }
 
     // Everything the child needs is made before the fork.
-    std::vector<std::string> env = childEnvironment();
+    std::vector<std::string> env = childEnvironment(options_.term);
     std::vector<char*> envp;
     for (auto& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
     std::string binary = CLC_BINARY;
-    std::vector<char*> argv{binary.data(), nullptr};
+    std::vector<std::string> arguments = options_.arguments;
+    std::vector<char*> argv{binary.data()};
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int errorEnds[2] = {-1, -1};
+    if (options_.errorsApart) {
+        if (::pipe2(errorEnds, O_CLOEXEC) != 0) fail("pipe");
+        errorPipe_.reset(errorEnds[0]);
+    }
 
     const pid_t pid = ::fork();
     if (pid < 0) fail("fork");
@@ -137,7 +146,7 @@ void TerminalSession::start(const std::string& typeAhead) {
         ::ioctl(slave, TIOCSCTTY, 0);
         ::dup2(slave, STDIN_FILENO);
         ::dup2(slave, STDOUT_FILENO);
-        ::dup2(slave, STDERR_FILENO);
+        ::dup2(errorEnds[1] >= 0 ? errorEnds[1] : slave, STDERR_FILENO);
         ::close_range(3, ~0U, 0);
         for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
         sigset_t none;
@@ -148,6 +157,20 @@ void TerminalSession::start(const std::string& typeAhead) {
     }
     child_ = pid;
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    if (errorEnds[1] >= 0) {
+        ::close(errorEnds[1]);
+        ::fcntl(errorEnds[0], F_SETFL, ::fcntl(errorEnds[0], F_GETFL) | O_NONBLOCK);
+    }
+}
+
+const std::string& TerminalSession::errors() {
+    char buffer[4096];
+    for (ssize_t n = 1; errorPipe_.get() >= 0 && n != 0;) {
+        n = ::read(errorPipe_.get(), buffer, sizeof buffer);
+        if (n > 0) errors_.append(buffer, static_cast<std::size_t>(n));
+        if (n < 0 && errno != EINTR) break;
+    }
+    return errors_;
 }
 
 bool TerminalSession::pump(std::chrono::milliseconds timeout) {

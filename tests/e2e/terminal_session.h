@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -84,6 +85,13 @@ struct SessionOptions {
     // Written into the terminal before the program starts: keys typed ahead.
     std::string typeAhead;
     SizeRequests sizeRequests = SizeRequests::Answer;
+    // The program's arguments after its name.
+    std::vector<std::string> arguments;
+    // TERM as the program finds it; none leaves it out of the environment.
+    std::optional<std::string> term = "xterm-256color";
+    // The standard error into a pipe of its own (errors()) instead of the
+    // terminal.
+    bool errorsApart = false;
 };
 
 struct ExitStatus {
@@ -145,6 +153,8 @@ public:
 
     // Every byte the program wrote so far.
     const std::string& output() const { return output_; }
+    // What the program wrote to its standard error so far, with errorsApart.
+    const std::string& errors();
     // Whether the screen, replayed from the output, ever satisfied `shown`
     // between two control sequences; catches screens that were drawn and
     // replaced before anyone looked.
@@ -199,6 +209,8 @@ private:
     termios settingsBefore_{};
     testing::VirtualTerminal terminal_;
     std::string output_;
+    Descriptor errorPipe_;
+    std::string errors_;
     std::vector<Resize> resizes_;
 };
 

@@ -16,6 +16,7 @@ expected_files() {
     cat <<'LIST'
 bin/clc
 share/doc/clc/copyright
+share/man/man1/clc.1
 LIST
 }
 
@@ -40,6 +41,12 @@ same_files() {
     fi
 }
 
+# The manual page, rendered: a man page's title line for clc in section 1.
+man_page_installed() {
+    grep -q '^\.TH "clc" "1"' "$1/share/man/man1/clc.1" ||
+        fail "share/man/man1/clc.1 is not the rendered manual page"
+}
+
 licence_installed() {
     cmp -s "$1/share/doc/clc/copyright" "$(dirname "$0")/../../LICENSE" ||
         fail "share/doc/clc/copyright is not the licence"
@@ -50,6 +57,7 @@ install)
     cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
     same_files "$scratch/prefix"
     licence_installed "$scratch/prefix"
+    man_page_installed "$scratch/prefix"
     ;;
 deb)
     cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >/dev/null
@@ -59,8 +67,9 @@ deb)
     [ "$(dpkg-deb -f "$deb" Package)" = clc ] || fail "the package is not named clc"
     [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
     depends=$(dpkg-deb -f "$deb" Depends)
-    # dpkg-shlibdeps names the C and C++ runtimes, with their versions.
-    for library in libc6 libstdc++6; do
+    # dpkg-shlibdeps names the C and C++ runtimes and terminfo's library,
+    # with their versions.
+    for library in libc6 libstdc++6 libtinfo6; do
         [[ ", $depends" == *", $library (>= "* ]] ||
             fail "Depends ($depends) does not name $library with a version"
     done
@@ -68,6 +77,7 @@ deb)
     same_files "$scratch/root/usr"
     [ -z "$(files_under "$scratch/root" | grep -v '^usr/')" ] || fail "files outside /usr"
     licence_installed "$scratch/root/usr"
+    man_page_installed "$scratch/root/usr"
     ;;
 *)
     fail "unknown mode $mode"

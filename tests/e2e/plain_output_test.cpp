@@ -1,0 +1,262 @@
+// The program where no screen can be drawn, and its options: what a user
+// gets under a pipe, in a file, on a terminal that cannot move its cursor,
+// with no TERM, and with -l, -h, -V or an argument it does not know.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "program_version.h"
+#include "tests/e2e/listing_screens.h"
+#include "tests/e2e/piped_run.h"
+#include "tests/e2e/session_checks.h"
+#include "tests/e2e/terminal_session.h"
+
+namespace clc::e2e {
+namespace {
+
+constexpr std::size_t entryCount = 237;
+
+std::vector<std::string> linesOf(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos;
+         end = text.find('\n', start)) {
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+// A terminal turns each LF the program writes into CR LF.
+std::string withoutCarriageReturns(std::string_view text) {
+    std::string plain;
+    for (const char c : text) {
+        if (c != '\r') plain += c;
+    }
+    return plain;
+}
+
+// The whole listing: one LF-ended line per entry, each as its screen row
+// reads, in display order, 7-bit.
+::testing::AssertionResult isThePlainListing(std::string_view text) {
+    if (text.empty() || text.back() != '\n') {
+        return ::testing::AssertionFailure() << "does not end with a line end";
+    }
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto code = static_cast<unsigned char>(text[at]);
+        if (code != '\n' && (code < 0x20 || code >= 0x7F)) {
+            return ::testing::AssertionFailure() << "byte " << int{code} << " at " << at;
+        }
+    }
+    const std::vector<std::string> lines = linesOf(text);
+    if (lines.size() != entryCount) {
+        return ::testing::AssertionFailure() << lines.size() << " lines";
+    }
+    for (std::size_t index = 0; index < entryCount; ++index) {
+        if (lines[index] != entryText(index)) {
+            return ::testing::AssertionFailure()
+                   << "line " << index + 1 << " reads \"" << lines[index] << "\", not \""
+                   << entryText(index) << "\"";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+PipedRunOptions piped(std::vector<std::string> arguments = {},
+                      std::optional<std::string> term = "xterm-256color", bool readerGone = false) {
+    PipedRunOptions options;
+    options.arguments = std::move(arguments);
+    options.term = std::move(term);
+    options.readerGone = readerGone;
+    return options;
+}
+
+// A terminal of its own, its standard error apart.
+SessionOptions onTerminal(std::vector<std::string> arguments,
+                          std::optional<std::string> term = "xterm-256color",
+                          std::string typeAhead = {}) {
+    SessionOptions options;
+    options.arguments = std::move(arguments);
+    options.term = std::move(term);
+    options.typeAhead = std::move(typeAhead);
+    options.errorsApart = true;
+    return options;
+}
+
+// Ran to its end at once, without reading a key or touching the keyboard.
+::testing::AssertionResult leftTheKeyboardAlone(const PipedRun& run) {
+    if (run.unreadKeys != "x") {
+        return ::testing::AssertionFailure()
+               << "the key typed ahead was read (left: \"" << run.unreadKeys << "\")";
+    }
+    if (!run.settingsKept) return ::testing::AssertionFailure() << "the settings changed";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(PlainOutput, UnderAPipeTheCatalogueIsWrittenAsPlainTextAtOnce) {
+    for (const auto& term : std::vector<std::optional<std::string>>{
+             "xterm-256color", "linux", "screen", "dumb", std::nullopt}) {
+        SCOPED_TRACE("TERM=" + term.value_or("(unset)"));
+        const PipedRun run = runPiped(piped({}, term));
+        EXPECT_EQ(run.status, ExitStatus::exitedWith(0));
+        EXPECT_TRUE(isThePlainListing(run.output));
+        // Nothing to explain: output into a pipe or a file is plain anyway.
+        EXPECT_EQ(run.errors, "");
+        EXPECT_TRUE(leftTheKeyboardAlone(run));
+    }
+}
+
+TEST(PlainOutput, ListReadsAsTheViewersRowsReadOnTheScreen) {
+    const PipedRun run = runPiped(piped());
+    const std::vector<std::string> lines = linesOf(run.output);
+    ASSERT_EQ(lines.size(), entryCount);
+
+    TerminalSession session;
+    for (int number = 1; number <= pageCount; ++number) {
+        SCOPED_TRACE("page " + std::to_string(number));
+        ASSERT_TRUE(showsPage(session, number));
+        const Page page = listingPage(number);
+        for (int row = 0; row < page.count; ++row) {
+            EXPECT_EQ(session.rowText(5 + row), lines[page.first + static_cast<std::size_t>(row)])
+                << "row " << 5 + row;
+        }
+        if (number < pageCount) {
+            ASSERT_TRUE(press(session, keys::space));
+        }
+    }
+}
+
+TEST(PlainOutput, AReaderThatWentAwayEndsItQuietly) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, std::vector<std::string>{"--list"}}) {
+        SCOPED_TRACE(arguments.empty() ? "no arguments" : arguments.front());
+        const PipedRun run = runPiped(piped(arguments, "xterm-256color", true));
+        EXPECT_EQ(run.status, ExitStatus::exitedWith(128 + SIGPIPE));
+        EXPECT_EQ(run.errors, "");
+        EXPECT_TRUE(leftTheKeyboardAlone(run));
+    }
+}
+
+TEST(PlainOutput, ListOptionWritesTheListingOnAnyOutput) {
+    for (const std::string_view option : {"-l", "--list"}) {
+        SCOPED_TRACE(std::string(option));
+        const PipedRun run = runPiped(piped({std::string(option)}));
+        EXPECT_EQ(run.status, ExitStatus::exitedWith(0));
+        EXPECT_TRUE(isThePlainListing(run.output));
+        EXPECT_TRUE(leftTheKeyboardAlone(run));
+
+        // On a terminal that could show the viewer, too.
+        TerminalSession session(onTerminal({std::string(option)}));
+        EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(0));
+        EXPECT_TRUE(isThePlainListing(withoutCarriageReturns(session.output())));
+        EXPECT_EQ(session.errors(), "");
+        EXPECT_EQ(session.rowText(24), "Z-TEC  - Zero Technology");
+        EXPECT_TRUE(sameSettings(session.settingsBefore(), session.settingsNow()));
+    }
+}
+
+struct NoScreen {
+    const char* name;
+    std::optional<std::string> term;
+    std::string_view why;
+};
+
+TEST(PlainOutput, ATerminalThatCannotShowTheViewerGetsTheListingAndWhy) {
+    const NoScreen cases[] = {
+        {"dumb", "dumb", "clc: the terminal 'dumb' cannot move its cursor"},
+        {"unset", std::nullopt, "clc: TERM is not set"},
+        {"empty", "", "clc: TERM is not set"},
+        {"unknown", "unknown", "clc: TERM is 'unknown'"},
+        {"hard copy", "tty33", "clc: the terminal 'tty33' prints on paper"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminalSession session(onTerminal({}, c.term));
+        EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(0));
+        EXPECT_TRUE(isThePlainListing(withoutCarriageReturns(session.output())));
+        EXPECT_EQ(session.errors(),
+                  std::string(c.why) + ", so the catalogue is listed as plain text\n");
+        // The screen as the user sees it: the end of the listing, scrolled.
+        EXPECT_EQ(session.rowText(23), "WX     - Warez eXpress");
+        EXPECT_EQ(session.rowText(24), "Z-TEC  - Zero Technology");
+        EXPECT_FALSE(session.altScreen());
+        EXPECT_TRUE(session.cursorVisible());
+        EXPECT_TRUE(sameSettings(session.settingsBefore(), session.settingsNow()));
+    }
+}
+
+TEST(PlainOutput, ATerminalTheDatabaseDoesNotKnowGetsTheViewer) {
+    for (const std::string_view term : {"xterm-kitty", "clc-no-such-terminal"}) {
+        SCOPED_TRACE("TERM=" + std::string(term));
+        TerminalSession session(onTerminal({}, std::string(term)));
+        ASSERT_TRUE(showsPage(session, 1));
+        EXPECT_TRUE(session.altScreen());
+        EXPECT_FALSE(session.cursorVisible());
+        ASSERT_TRUE(press(session, keys::f2));
+        ASSERT_TRUE(session.waitForTextAnywhere("Thank you for using CLC!"));
+        EXPECT_EQ(pressUntilExit(session, keys::space), ExitStatus::exitedWith(0));
+        EXPECT_TRUE(terminalGivenBack(session));
+        EXPECT_EQ(session.errors(), "");
+    }
+}
+
+TEST(ProgramOptions, HelpAndVersionPrintAndEnd) {
+    const struct {
+        std::string_view option;
+        std::string_view begins;
+    } cases[] = {
+        {"-h", "Usage: clc"},
+        {"--help", "Usage: clc"},
+        {"-V", "clc "},
+        {"--version", "clc "},
+    };
+    const std::string version = "clc " + std::string(programVersion) + "\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.option));
+        const PipedRun run = runPiped(piped({std::string(c.option)}));
+        EXPECT_EQ(run.status, ExitStatus::exitedWith(0));
+        EXPECT_TRUE(run.output.starts_with(c.begins)) << run.output;
+        if (c.begins == "clc ") {
+            EXPECT_EQ(run.output, version);
+        }
+        EXPECT_EQ(run.errors, "");
+        EXPECT_TRUE(leftTheKeyboardAlone(run));
+    }
+}
+
+TEST(ProgramOptions, UnknownArgumentsAreNamedOnOneLineWithStatusTwo) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string_view named;
+    } cases[] = {
+        {{"--foo"}, "'--foo'"},
+        {{"-x"}, "'-x'"},
+        {{"foo"}, "'foo'"},
+        {{"--list", "extra"}, "'extra'"},
+        {{"--version=2"}, "'--version=2'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        const PipedRun run = runPiped(piped(c.arguments));
+        EXPECT_EQ(run.status, ExitStatus::exitedWith(2));
+        EXPECT_EQ(run.output, "");
+        EXPECT_NE(run.errors.find(c.named), std::string::npos) << run.errors;
+        EXPECT_NE(run.errors.find("clc --help"), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+        EXPECT_TRUE(leftTheKeyboardAlone(run));
+    }
+    // On a terminal, too, without touching it.
+    TerminalSession session(onTerminal({"--foo"}));
+    EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(2));
+    EXPECT_EQ(session.output(), "");
+    EXPECT_TRUE(sameSettings(session.settingsBefore(), session.settingsNow()));
+}
+
+}  // namespace
+}  // namespace clc::e2e
