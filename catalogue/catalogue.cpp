@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "catalogue/entry_table.h"
+#include "catalogue/derived_tables.h"
 
 namespace clc::catalogue {
 

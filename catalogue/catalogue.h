@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "catalogue/entry.h"
+#include "catalogue/entry_table.h"
 
 namespace clc {
 
@@ -20,10 +21,15 @@ struct LetterSection {
 
 namespace catalogue {
 
-inline constexpr std::size_t entryCount = 237;
+// The number of entries: the rows of the table that are no headings.
+inline constexpr std::size_t entryCount = [] {
+    std::size_t count = 0;
+    for (const TableRow& row : entryRows) count += row.isHeading() ? 0 : 1;
+    return count;
+}();
 
 std::size_t size();
-// The entry at 0..236.
+// The entry at 0..entryCount - 1.
 const Entry& at(std::size_t index);
 // For an upper-case letter A..Z, the index where a jump to it resumes.
 int resumeIndex(char letter);

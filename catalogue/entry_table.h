@@ -1,34 +1,33 @@
-// The catalogue's data: every entry in display order, and the per-letter
-// sections that index it, checked at compile time.
+// The catalogue as it is edited: every entry in display order, under the
+// heading of the letter section it is listed in. The entry count and the
+// letter sections are derived from it (catalogue.h, derived_tables.h).
 #pragma once
 
 #include <array>
-#include <cstddef>
-#include <string_view>
 
-#include "catalogue/catalogue.h"
-#include "catalogue/entry.h"
+#include "catalogue/table_row.h"
 
 namespace clc::catalogue {
 
-// How to add an entry:
-//  1. Insert the row where it is to be shown, inside its letter's section.
-//     Rows are listed exactly in this order, which is not strictly
-//     alphabetical and is never re-sorted, so place it by hand.
-//     Acronyms may repeat; each row stands on its own.
-//  2. Keep the acronym to 2..6 characters and the expansion to 4..50, both
-//     plain printable 7-bit text: an entry line (marker at column 8,
-//     expansion from column 10) must end by column 59.
-//  3. Raise `entryCount` in catalogue.h, and in `letterSections` below raise
-//     the count of the row's letter and the first and resume index of every
-//     later letter (a letter without entries resumes at the next one that
-//     has some).
-// The static_asserts at the end of this file reject a table that disagrees
-// with its sections.
-inline constexpr Catalogue entryTable = [] {
+// How to add an entry: insert its row where it is to be shown, under its
+// letter's heading. The entry count, the sections and the resume index of
+// every letter follow from the rows; nothing else is edited for them.
+//  - Rows are listed exactly in this order, which is not strictly
+//    alphabetical and is never re-sorted, so place it by hand. Acronyms may
+//    repeat; each row stands on its own.
+//  - Keep the acronym to 2..6 characters and the expansion to 4..50, both
+//    plain printable 7-bit text: an entry line (marker at column 8,
+//    expansion from column 10) must end by column 59.
+//  - A letter without a heading has no entries; a jump to it resumes at the
+//    next letter that has some. Headings run from A to Z, each at most once.
+// The checks at the end of derived_tables.h reject rows that break these
+// rules. They also pin this release's figures (how many entries and terms
+// it has, which rows stand under another letter than their own), as the
+// catalogue's tests do, so that a new release changes them on purpose.
+inline constexpr auto entryRows = [] {
     using enum EntryKind;
-    return Catalogue{{
-        // A
+    return std::to_array<TableRow>({
+        Heading{'A'},
         {"AAB", Group, "Amazing Astrofest Bunch"},
         {"AB2", Group, "Art Bureau Two"},
         {"ACE", Group, "Advanced Coding Elite"},
@@ -44,7 +43,7 @@ inline constexpr Catalogue entryTable = [] {
         {"ASCII", Term, "American Standard Code for Information Interchange"},
         {"ATi", Group, "Activist Times Incorporated"},
         {"ATM", Group, "Anarchy Through Modems"},
-        // B
+        Heading{'B'},
         {"BAD", Group, "Beyond All Destruction"},
         {"BAGS", Group, "Bay Area Guild of Sysops"},
         {"BAR", Group, "Bad Attitude Renegades"},
@@ -55,7 +54,7 @@ inline constexpr Catalogue entryTable = [] {
         {"BHS", Group, "Black Hole Society"},
         {"BoM", Group, "Brotherhood of Madness"},
         {"BS", Group, "Brain Storm"},
-        // C
+        Heading{'C'},
         {"CC", Term, "Carbon Copy [of a Message]"},
         {"CCC", Group, "Chaos Computer Club"},
         {"CCC", Group, "Chaos Cyber Creations"},
@@ -75,27 +74,27 @@ inline constexpr Catalogue entryTable = [] {
         {"CU", Group, "Crackers Unlimited"},
         {"CW", Group, "Cyber Warriors"},
         {"Cya", Term, "See You [Goodbye]"},
-        // D
+        Heading{'D'},
         {"DAS", Group, "Digital Anarchy Squad"},
         {"DLC", Group, "Dark Lords of Chaos"},
         {"DNS", Group, "Digital Noise Syndicate"},
         {"DOA", Group, "Dead On Arrival"},
         {"DS", Term, "Download Section"},
         {"DW", Group, "Digital Warfare"},
-        // E
+        Heading{'E'},
         {"ECR", Group, "Elite Crackers of the Realm"},
         {"END", Group, "Elite Network Destroyers"},
         {"ES", Group, "Elite Society"},
         {"ETE", Group, "Eastern Trade Empire"},
         {"EXT", Group, "Elite eXpert Traders"},
-        // F
+        Heading{'F'},
         {"FBI", Group, "Federation of Bored Individuals"},
         {"FC", Group, "Future Crew"},
         {"FDN", Group, "Future Digital Network"},
         {"FLt", Group, "Fairlight"},
         {"FOD", Group, "Federation of Death"},
         {"FOST", Group, "Federation of Software Traders"},
-        // G: three different groups spelled G0D, GOD and GoD.
+        Heading{'G'},  // Three different groups spelled G0D, GOD and GoD.
         {"GFR", Group, "Gang of Fresh Rebels"},
         {"GNS", Group, "Global Network Society"},
         {"G0D", Group, "Global Overdose"},
@@ -105,7 +104,7 @@ inline constexpr Catalogue entryTable = [] {
         {"GPV", Group, "Grim Phreaks of Vermont"},
         {"GRiP", Group, "Gold Ring Pirates"},
         {"GS", Group, "Global Syndicate"},
-        // H
+        Heading{'H'},
         {"HALE", Group, "Hackers Alliance of Legendary Elite"},
         {"HCH", Group, "Hack City Hoodlums"},
         {"HEMP", Group, "Hackers Embracing Modem Phreaking"},
@@ -115,7 +114,7 @@ inline constexpr Catalogue entryTable = [] {
         {"HRU", Group, "Hackers R Us"},
         {"HSGMT", Group, "Hot Shot Gang of Modem Traders"},
         {"HV", Group, "Hackers' Vault"},
-        // I: ICE and iCE are different groups.
+        Heading{'I'},  // ICE and iCE are different groups.
         {"IA", Group, "Insane Anarchists"},
         {"ICE", Group, "International Cracking Elite"},
         {"iCE", Group, "Insane Creators Enterprise"},
@@ -128,12 +127,12 @@ inline constexpr Catalogue entryTable = [] {
         {"IRE", Group, "Infinite Reality Experts"},
         {"IRG", Group, "Inner Realm Gang"},
         {"IW", Group, "Infinite Warriors"},
-        // J: none.
-        // K
+        // No J: a jump to J resumes at K.
+        Heading{'K'},
         {"KORT", Group, "Knights of the Round Table"},
         {"KOS", Group, "Knights of Shadow"},
         {"KRS", Group, "Kings of Remote Systems"},
-        // L
+        Heading{'L'},
         {"l8r", Term, "[See ya] Later"},
         {"LiT", Group, "Legends in Time"},
         {"LLL", Group, "Legion of Lost Lords"},
@@ -142,7 +141,7 @@ inline constexpr Catalogue entryTable = [] {
         {"LoL", Group, "Lords of Logic"},
         {"LoTE", Group, "Lords of the Electron"},
         {"LTD", Group, "Legends of the Dark"},
-        // M
+        Heading{'M'},
         {"MAD", Group, "Mutual Assured Destruction"},
         {"MOD", Group, "Masters of Deception"},
         {"MA", Group, "Modem Anarchists"},
@@ -153,7 +152,7 @@ inline constexpr Catalogue entryTable = [] {
         {"MoD", Group, "Men of Darkness"},
         {"MSG", Group, "Master Sysops Guild"},
         {"MW", Group, "Modem Warriors"},
-        // N
+        Heading{'N'},
         {"NAC", Group, "Nomad Anarchy Crew"},
         {"NaPE", Group, "National Association of Phreak Experts"},
         {"NAPPA", Group, "North American Pirate-Phreak Association"},
@@ -171,10 +170,10 @@ inline constexpr Catalogue entryTable = [] {
         {"NUP", Term, "New User Password"},
         {"NX", Group, "Nexus Crew"},
         {"NYC", Group, "New York Crackers"},
-        // O
+        Heading{'O'},
         {"OOFN", Group, "Order of the Final Night"},
         {"OTL", Group, "Outlaw Telecommunications League"},
-        // P
+        Heading{'P'},
         {"P/H/A", Group, "Phreakers/Hackers/Anarchists"},
         {"PAG", Group, "Pirate Art Guild"},
         {"PAPAG", Group, "Phreaks Against Phreaks Against Geeks"},
@@ -204,14 +203,14 @@ inline constexpr Catalogue entryTable = [] {
         {"PTK", Group, "Phreaks of The Kingdom"},
         {"PTL", Group, "Pirates of The Lost"},
         {"PWA", Group, "Pirates With Attitudes"},
-        // Q
+        Heading{'Q'},
         {"QT", Group, "Quality Traders"},
-        // R
+        Heading{'R'},
         {"RANCiD", Group, "Rebel ANSI Network Crew in Demand"},
         {"RZR", Group, "Razor 1911"},
         {"RiP", Term, "Remote Imaging Protocol"},
         {"RiSC", Group, "Rise in Superior Couriering"},
-        // S: WeFT is listed under S.
+        Heading{'S'},  // WeFT is listed under S.
         {"SCA", Group, "Swiss Cracking Association"},
         {"WeFT", Group, "Warez Elite Force Team"},
         {"SE", Group, "Silicon Elite"},
@@ -231,7 +230,7 @@ inline constexpr Catalogue entryTable = [] {
         {"SWT", Group, "Software Traders"},
         {"SyNC", Group, "Synchronized Crackers"},
         {"SysOp", Term, "System Operator"},
-        // T
+        Heading{'T'},
         {"TAA", Group, "The Anarchist Alliance"},
         {"TAP", Group, "Technological Assistance Program"},
         {"TCB", Group, "The Cracking Brotherhood"},
@@ -264,7 +263,7 @@ inline constexpr Catalogue entryTable = [] {
         {"TWA", Group, "The Warez Alliance"},
         {"TWCB", Group, "The Warez Couriers Brotherhood"},
         {"TZU", Group, "The Zero Underground"},
-        // U: ZIV is listed under U.
+        Heading{'U'},  // ZIV is listed under U.
         {"UA", Group, "Underground Alliance"},
         {"ZIV", Group, "Zone of Infinite Vision"},
         {"UNT", Group, "Underground Network of Traders"},
@@ -276,155 +275,21 @@ inline constexpr Catalogue entryTable = [] {
         {"UTG", Group, "Underground Technology Group"},
         {"UWA", Group, "United Warez Alliance"},
         {"UXU", Group, "Underground eXperts United"},
-        // V
+        Heading{'V'},
         {"ViP", Group, "Very Important Pirates"},
         {"VMB", Term, "Voice Mail Box"},
         {"VSW", Group, "Virus Strike Warriors"},
-        // W
+        Heading{'W'},
         {"WDF", Group, "Warez Distribution Federation"},
         {"WFC", Term, "Waiting For Caller [Screen]"},
         {"WFW", Group, "Warriors of the Free World"},
         {"WHQ", Term, "World Headquarters"},
         {"WWC", Group, "World Wide Crackers"},
         {"WX", Group, "Warez eXpress"},
-        // X, Y: none.
-        // Z
+        // No X, no Y: a jump to either resumes at Z.
+        Heading{'Z'},
         {"Z-TEC", Group, "Zero Technology"},
-    }};
+    });
 }();
-
-inline constexpr std::size_t letterCount = 26;
-
-// One row per letter A..Z. Letters without entries have first -1 and resume
-// at the next letter that has entries.
-// clang-format off
-inline constexpr std::array<LetterSection, letterCount> letterSections{{
-    {'A', 0, 15, 0},
-    {'B', 15, 10, 15},
-    {'C', 25, 19, 25},
-    {'D', 44, 6, 44},
-    {'E', 50, 5, 50},
-    {'F', 55, 6, 55},
-    {'G', 61, 9, 61},
-    {'H', 70, 9, 70},
-    {'I', 79, 12, 79},
-    {'J', -1, 0, 91},  // resumes at K
-    {'K', 91, 3, 91},
-    {'L', 94, 8, 94},
-    {'M', 102, 10, 102},
-    {'N', 112, 17, 112},
-    {'O', 129, 2, 129},
-    {'P', 131, 29, 131},
-    {'Q', 160, 1, 160},
-    {'R', 161, 4, 161},
-    {'S', 165, 19, 165},
-    {'T', 184, 32, 184},
-    {'U', 216, 11, 216},
-    {'V', 227, 3, 227},
-    {'W', 230, 6, 230},
-    {'X', -1, 0, 236},  // resumes at Z
-    {'Y', -1, 0, 236},  // resumes at Z
-    {'Z', 236, 1, 236},
-}};
-// clang-format on
-
-// ---- Compile-time checks of the invariants the screen layout relies on ----
-
-namespace tableCheck {
-
-constexpr bool isPrintableAscii(std::string_view text) {
-    for (char c : text) {
-        if (c < 0x20 || c > 0x7e) return false;
-    }
-    return true;
-}
-
-constexpr bool isAcronymChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
-           c == '-';
-}
-
-constexpr char toUpper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-constexpr bool rowsAreWellFormed() {
-    for (const Entry& entry : entryTable) {
-        if (entry.acronym.size() < 2 || entry.acronym.size() > 6) return false;
-        if (entry.expansion.size() < 4 || entry.expansion.size() > 50) return false;
-        if (!isPrintableAscii(entry.expansion)) return false;
-        for (char c : entry.acronym) {
-            if (!isAcronymChar(c)) return false;
-        }
-    }
-    return true;
-}
-
-constexpr std::size_t termCount() {
-    std::size_t count = 0;
-    for (const Entry& entry : entryTable) {
-        if (entry.kind == EntryKind::Term) ++count;
-    }
-    return count;
-}
-
-// The sections run A..Z, each non-empty one starting where the previous
-// ended, each empty one resuming at the next non-empty one, and together they
-// cover the whole table.
-constexpr bool sectionsAreContiguous() {
-    int next = 0;
-    for (std::size_t i = 0; i < letterCount; ++i) {
-        const LetterSection& section = letterSections[i];
-        if (section.letter != static_cast<char>('A' + i)) return false;
-        if (section.count < 0) return false;
-        if (section.count == 0) {
-            if (section.first != -1 || section.resumeIndex != next) return false;
-        } else {
-            if (section.first != next || section.resumeIndex != section.first) return false;
-            next += section.count;
-        }
-    }
-    return next == static_cast<int>(entryCount);
-}
-
-constexpr bool startsWith(std::size_t index, char letter) {
-    return toUpper(entryTable[index].acronym.front()) == letter;
-}
-
-// Every section's first and last row begin with its letter, which pins the
-// bounds to the rows.
-constexpr bool sectionEndsMatchRows() {
-    for (const LetterSection& section : letterSections) {
-        if (section.count == 0) continue;
-        const auto first = static_cast<std::size_t>(section.first);
-        const auto last = first + static_cast<std::size_t>(section.count) - 1;
-        if (!startsWith(first, section.letter) || !startsWith(last, section.letter)) return false;
-    }
-    return true;
-}
-
-// Rows whose acronym does not begin with the letter of the section they are
-// listed in.
-constexpr std::size_t rowsOutsideTheirLetter() {
-    std::size_t count = 0;
-    for (const LetterSection& section : letterSections) {
-        for (int i = 0; i < section.count; ++i) {
-            if (!startsWith(static_cast<std::size_t>(section.first + i), section.letter)) ++count;
-        }
-    }
-    return count;
-}
-
-}  // namespace tableCheck
-
-static_assert(entryTable.size() == 237);
-static_assert(tableCheck::rowsAreWellFormed(),
-              "acronyms are 2..6 letters, digits, '/' or '-'; expansions 4..50 printable 7-bit");
-static_assert(tableCheck::termCount() == 22, "22 rows are terms, the rest groups");
-static_assert(tableCheck::sectionsAreContiguous(), "letter sections must tile the table");
-static_assert(tableCheck::sectionEndsMatchRows(), "a section bound is off against the rows");
-// Only WeFT (listed under S) and ZIV (under U) stand outside their letter.
-static_assert(entryTable[166].acronym == "WeFT" && entryTable[217].acronym == "ZIV");
-static_assert(tableCheck::rowsOutsideTheirLetter() == 2);
 
 }  // namespace clc::catalogue

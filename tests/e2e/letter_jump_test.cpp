@@ -23,7 +23,6 @@ namespace {
 
 constexpr int questionRow = 12;
 constexpr int lineColumn = 27;  // the first cell of the typed line
-constexpr int lastIndex = 236;
 
 constexpr std::string_view question = "Enter a letter to jump to";
 constexpr std::string_view redoMessage = "Redo from start";
@@ -32,8 +31,7 @@ constexpr std::string_view closingThanks = "Thank you for using CLC!";
 // The frame as a jump leaves it: entries from `first` on rows 5 onward, as
 // many as the first page after a frame holds or as the catalogue has left.
 ExpectedScreen jumpPage(std::size_t first) {
-    const int left = static_cast<int>(catalogue::entryCount - first);
-    return framePage(first, std::min(16, left));
+    return framePage(pageFrom(first, 1));
 }
 
 ExpectedScreen questionScreen() {
@@ -110,7 +108,7 @@ TEST(LetterJumpQuestion, StandsOnAFreshFrameWithTheCursorWhereTypingGoes) {
 struct JumpCase {
     std::string_view name;
     std::string_view typed;
-    std::size_t first;  // the entry on row 5 after the jump
+    char section;  // the letter whose section the jump resumes at
 };
 void PrintTo(const JumpCase& c, std::ostream* out) {
     *out << c.name;
@@ -123,15 +121,14 @@ TEST_P(LetterJumpAnswer, ResumesAtTheLettersSectionAndPagesOnFromThere) {
     TerminalSession session;
     ASSERT_TRUE(askedOnFirstPage(session));
     ASSERT_TRUE(session.send(std::string(jump.typed) + std::string(keys::enter)));
-    ASSERT_TRUE(showsEventually(session, jumpPage(jump.first)));
+    const std::size_t first = resumeOf(jump.section);
+    ASSERT_TRUE(showsEventually(session, jumpPage(first)));
     EXPECT_TRUE(cursorHidden(session));
 
     // The first page after a jump holds 16 entries, the next ones 17.
     ASSERT_TRUE(session.send(keys::space));
-    const std::size_t next = jump.first + 16;
-    if (next <= lastIndex) {
-        const int left = static_cast<int>(catalogue::entryCount - next);
-        EXPECT_TRUE(showsEventually(session, framePage(next, std::min(17, left))));
+    if (const Page next = pageFrom(first, 2); next.count > 0) {
+        EXPECT_TRUE(showsEventually(session, framePage(next)));
     } else {
         EXPECT_TRUE(showsEventually(session, closingScreen()));
     }
@@ -139,12 +136,12 @@ TEST_P(LetterJumpAnswer, ResumesAtTheLettersSectionAndPagesOnFromThere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Letters, LetterJumpAnswer,
-    ::testing::Values(JumpCase{"LowerM", "m", 102}, JumpCase{"LowerJ", "j", 91},
-                      JumpCase{"UpperJ", "J", 91}, JumpCase{"LowerC", "c", 25},
-                      JumpCase{"BlanksAround", "  m  ", 102}, JumpCase{"Quoted", "\"m\"", 102},
-                      JumpCase{"QuotedThenBlanks", "\"m\"   ", 102},
-                      JumpCase{"NearTheEnd", "w", 230}, JumpCase{"LowerX", "x", 236},
-                      JumpCase{"UpperYHasNoEntries", "Y", 236}),
+    ::testing::Values(JumpCase{"LowerM", "m", 'M'}, JumpCase{"LowerJ", "j", 'J'},
+                      JumpCase{"UpperJ", "J", 'J'}, JumpCase{"LowerC", "c", 'C'},
+                      JumpCase{"BlanksAround", "  m  ", 'M'}, JumpCase{"Quoted", "\"m\"", 'M'},
+                      JumpCase{"QuotedThenBlanks", "\"m\"   ", 'M'},
+                      JumpCase{"NearTheEnd", "w", 'W'}, JumpCase{"LowerX", "x", 'X'},
+                      JumpCase{"UpperYHasNoEntries", "Y", 'Y'}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct StayCase {
@@ -203,8 +200,8 @@ TEST_P(LetterJumpRedo, AsksAgainBelowAndTheNextLineJumps) {
     ASSERT_TRUE(session.waitForTextAt(15, 1, ":w"));
     ASSERT_TRUE(session.send(keys::enter));
     // Only row 12 is erased: the message and the second line stay below the
-    // seven entries from "WDF" to the end.
-    ExpectedScreen jumped = framePage(230, 7);
+    // few entries from "WDF" to the end.
+    ExpectedScreen jumped = framePage(pageFrom(resumeOf('W'), 1));
     jumped.put(14, 1, redoMessage, 5);
     jumped.put(15, 1, ":w", 5);
     EXPECT_TRUE(showsEventually(session, jumped));
@@ -229,7 +226,7 @@ struct EditCase {
     std::string_view shown;  // the line on the screen after the keys
     int cursorIndex;
     int bells;
-    std::size_t first;  // the entry on row 5 after Enter
+    char section;  // the letter whose section Enter jumps to
 };
 void PrintTo(const EditCase& c, std::ostream* out) {
     *out << c.name;
@@ -254,7 +251,7 @@ TEST_P(LetterJumpLineEditor, EditsTheLineWithTheTerminalsKeys) {
     EXPECT_EQ(session.bells() - bellsBefore, edit.bells);
 
     ASSERT_TRUE(session.send(keys::enter));
-    EXPECT_TRUE(showsEventually(session, jumpPage(edit.first)));
+    EXPECT_TRUE(showsEventually(session, jumpPage(resumeOf(edit.section))));
 }
 
 std::string keySequence(std::initializer_list<std::string_view> parts) {
@@ -266,37 +263,37 @@ std::string keySequence(std::initializer_list<std::string_view> parts) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, LetterJumpLineEditor,
     ::testing::Values(
-        EditCase{"HomeDelete", keySequence({"xm", keys::home, keys::del}), "m", 0, 0, 102},
+        EditCase{"HomeDelete", keySequence({"xm", keys::home, keys::del}), "m", 0, 0, 'M'},
         EditCase{"HomeVt220Delete", keySequence({"xm", keys::homeVt220, keys::del}), "m", 0, 0,
-                 102},
-        EditCase{"CtrlKHomeDelete", keySequence({"xm", "\x0b", keys::del}), "m", 0, 0, 102},
-        EditCase{"BackspaceAtTheEnd", keySequence({"mx", keys::backspace}), "m", 1, 0, 102},
-        EditCase{"LeftDelete", keySequence({"jx", keys::left, keys::del}), "j", 1, 0, 91},
-        EditCase{"LeftSs3Delete", keySequence({"jx", keys::leftSs3, keys::del}), "j", 1, 0, 91},
+                 'M'},
+        EditCase{"CtrlKHomeDelete", keySequence({"xm", "\x0b", keys::del}), "m", 0, 0, 'M'},
+        EditCase{"BackspaceAtTheEnd", keySequence({"mx", keys::backspace}), "m", 1, 0, 'M'},
+        EditCase{"LeftDelete", keySequence({"jx", keys::left, keys::del}), "j", 1, 0, 'J'},
+        EditCase{"LeftSs3Delete", keySequence({"jx", keys::leftSs3, keys::del}), "j", 1, 0, 'J'},
         EditCase{"RightBackspace", keySequence({"xj", keys::home, keys::right, keys::backspace}),
-                 "j", 0, 0, 91},
+                 "j", 0, 0, 'J'},
         EditCase{"RightSs3Backspace",
-                 keySequence({"xj", keys::home, keys::rightSs3, keys::backspace}), "j", 0, 0, 91},
+                 keySequence({"xj", keys::home, keys::rightSs3, keys::backspace}), "j", 0, 0, 'J'},
         EditCase{"EndBackspace", keySequence({"mx", keys::home, keys::end, keys::backspace}), "m",
-                 1, 0, 102},
+                 1, 0, 'M'},
         EditCase{"EndVt220Backspace",
-                 keySequence({"mx", keys::home, keys::endVt220, keys::backspace}), "m", 1, 0, 102},
-        EditCase{"RightAtTheEndTypesABlank", keySequence({"m", keys::right}), "m ", 2, 0, 102},
-        EditCase{"TabTypesBlanks", "\tm", "        m", 9, 0, 102},
-        EditCase{"OverwriteReplaces", keySequence({"j", keys::home, "m"}), "m", 1, 0, 102},
+                 keySequence({"mx", keys::home, keys::endVt220, keys::backspace}), "m", 1, 0, 'M'},
+        EditCase{"RightAtTheEndTypesABlank", keySequence({"m", keys::right}), "m ", 2, 0, 'M'},
+        EditCase{"TabTypesBlanks", "\tm", "        m", 9, 0, 'M'},
+        EditCase{"OverwriteReplaces", keySequence({"j", keys::home, "m"}), "m", 1, 0, 'M'},
         EditCase{"InsertThenCut",
                  keySequence({"j", keys::home, keys::insert, "m", keys::end, keys::backspace}), "m",
-                 1, 0, 102},
-        EditCase{"CtrlUErasesTheLine", "ab\x15m", "m", 1, 0, 102},
+                 1, 0, 'M'},
+        EditCase{"CtrlUErasesTheLine", "ab\x15m", "m", 1, 0, 'M'},
         EditCase{"FunctionKeysDoNothing",
                  keySequence({keys::f1, keys::f2, keys::f3, keys::f4, keys::f1Vt220, keys::f4Linux,
                               keys::f5, "m"}),
-                 "m", 1, 0, 102},
+                 "m", 1, 0, 'M'},
         EditCase{"UpRingsTheBell", keySequence({"x", keys::up, keys::backspace, "m"}), "m", 1, 1,
-                 102},
+                 'M'},
         EditCase{"OtherExtendedKeysRingTheBell",
                  keySequence({keys::pageUp, keys::ctrlF3, keys::shiftF1, keys::downSs3, "m"}), "m",
-                 1, 4, 102}),
+                 1, 4, 'M'}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LetterJumpLineEditor, LongLineContinuesOnTheNextRowAndItsTailOutlivesTheQuestion) {
@@ -373,11 +370,13 @@ TEST(LetterJumpAtTheEnd, ALetterRunsTheListingAgainToTheEndAndWaitsThere) {
     ASSERT_TRUE(showsEventually(session, questionScreen()));
     ASSERT_TRUE(waitsForKeyAt(session, questionRow, lineColumn));
     ASSERT_TRUE(session.send("c\r"));
-    ASSERT_TRUE(showsEventually(session, framePage(25, 16)));
+    const std::size_t first = resumeOf('C');
+    ASSERT_TRUE(showsEventually(session, framePage(pageFrom(first, 1))));
 
-    // From "CC": 16 entries, eleven pages of 17, then 9 on the last.
-    ASSERT_TRUE(session.send(std::string(12, ' ')));
-    ASSERT_TRUE(showsEventually(session, framePage(228, 9)));
+    // From "CC" on to the last page: 16 entries, then pages of 17, then what is left.
+    const int pages = pagesFrom(first);
+    ASSERT_TRUE(session.send(std::string(static_cast<std::size_t>(pages - 1), ' ')));
+    ASSERT_TRUE(showsEventually(session, framePage(pageFrom(first, pages))));
     ASSERT_TRUE(session.send(keys::space));
     ASSERT_TRUE(showsEventually(session, closingScreen()));
     ASSERT_TRUE(session.send(keys::space));

@@ -70,11 +70,6 @@ std::string entryText(std::size_t index) {
     return text;
 }
 
-Page listingPage(int number) {
-    if (number == 1) return {0, 16};
-    return {16 + 17 * static_cast<std::size_t>(number - 2), 17};
-}
-
 ExpectedScreen framePage(std::size_t first, int count) {
     ExpectedScreen screen;
     putBanner(screen);

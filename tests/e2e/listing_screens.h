@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/e2e/expected_screen.h"
+#include "tests/support/listing_pages.h"
 
 namespace clc::e2e {
 
@@ -18,13 +19,14 @@ void putEntry(ExpectedScreen& screen, int row, std::size_t index);
 // The entry's line as text, trailing blanks dropped (as rowText gives it).
 std::string entryText(std::size_t index);
 
-// The pages of the listing from its start: 16 entries, then 13 pages of 17.
-inline constexpr int pageCount = 14;
-struct Page {
-    std::size_t first;  // catalogue index on row 5
-    int count;
-};
-Page listingPage(int number);  // 1 to pageCount
+// The pages of the listing, from its start or from a jump.
+using testing::lastIndex;
+using testing::listingPage;
+using testing::Page;
+using testing::pageCount;
+using testing::pageFrom;
+using testing::pagesFrom;
+using testing::resumeOf;
 
 // The frame holding `count` entries from `first` on rows 5 onward.
 ExpectedScreen framePage(std::size_t first, int count);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/catalogue.h"
 #include "tests/e2e/command_screens.h"
 #include "tests/e2e/listing_screens.h"
 #include "tests/e2e/session_checks.h"
@@ -38,8 +39,8 @@ struct PageKey {
     std::string_view bytes;
 };
 
-// One key per page turn, each a single key press however many bytes the
-// terminal sends for it.
+// Keys that turn a page, each a single key press however many bytes the
+// terminal sends for it; taken in turn, one per page.
 constexpr PageKey pageKeys[] = {
     {"space", keys::space},
     {"Enter", keys::enter},
@@ -55,18 +56,21 @@ constexpr PageKey pageKeys[] = {
     {"Esc alone", keys::escape},
     {"Shift+F5 (xterm)", "\x1b[15;2~"},
 };
-static_assert(std::size(pageKeys) == pageCount - 1);
+// Every key gets a page to turn.
+static_assert(std::size(pageKeys) <= pageCount - 1);
 
 TEST(ListingPaging, EachKeyTurnsExactlyOnePageThroughAllFourteen) {
     TerminalSession session;
     ASSERT_TRUE(showsPage(session, 1));
     for (int page = 2; page <= pageCount; ++page) {
-        const PageKey& key = pageKeys[page - 2];
+        const PageKey& key = pageKeys[static_cast<std::size_t>(page - 2) % std::size(pageKeys)];
         SCOPED_TRACE(::testing::Message() << "page " << page << " after " << key.name);
         ASSERT_TRUE(session.send(key.bytes));
         ASSERT_TRUE(showsPage(session, page));
     }
-    EXPECT_TRUE(session.rowText(21).starts_with("Z-TEC"));
+    // The last page ends with the last entry.
+    EXPECT_TRUE(session.rowText(4 + listingPage(pageCount).count)
+                    .starts_with(catalogue::at(lastIndex).acronym));
 }
 
 TEST(ListingEnd, QueuedKeysReachTheLastPageThenTheClosingScreenThenTheEnd) {

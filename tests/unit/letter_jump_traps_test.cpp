@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "program_fixture.h"
+#include "tests/support/listing_pages.h"
 
 namespace clc {
 namespace {
 
 using testing::enter;
 using testing::fKey;
+using testing::resumeOf;
 using testing::space;
 using testing::trimmed;
 
@@ -80,7 +82,7 @@ TEST_P(LetterJumpTrapSwitches, KeyMeetsTheTrapsAsTheyStandAtItsCheckPoint) {
             // The pause waited on the first page: no frame had been drawn.
             EXPECT_EQ(trimmed(atWait(1), 5), entryLine(0));
             EXPECT_EQ(trimmed(atWait(2), 12), "Enter a letter to jump to:");
-            EXPECT_EQ(trimmed(device.shown, 5), entryLine(102));
+            EXPECT_EQ(trimmed(device.shown, 5), entryLine(resumeOf('M')));
             break;
         case Outcome::Ordinary:
             typeText("m");
@@ -88,7 +90,7 @@ TEST_P(LetterJumpTrapSwitches, KeyMeetsTheTrapsAsTheyStandAtItsCheckPoint) {
             EXPECT_EQ(run(), scriptRanDry);
             EXPECT_EQ(trimmed(atWait(1), 12), "Enter a letter to jump to:");
             // The function key put nothing into the answer.
-            EXPECT_EQ(trimmed(device.shown, 5), entryLine(102));
+            EXPECT_EQ(trimmed(device.shown, 5), entryLine(resumeOf('M')));
             break;
     }
 }

@@ -2,12 +2,19 @@
 
 #include "live_allocations.h"
 #include "program_fixture.h"
+#include "tests/support/listing_pages.h"
 
 namespace clc {
 namespace {
 
 using testing::enter;
 using testing::fKey;
+using testing::lastIndex;
+using testing::listingPage;
+using testing::Page;
+using testing::pageCount;
+using testing::pageFrom;
+using testing::resumeOf;
 using testing::space;
 using testing::trimmed;
 
@@ -78,9 +85,10 @@ protected:
 };
 
 TEST_F(ListerTest, ListsEveryPageThenClosesAfterTheLastOne) {
-    for (int i = 0; i < 15; ++i) device.type(space);
+    for (int i = 0; i < pageCount + 1; ++i) device.type(space);
     EXPECT_EQ(run(), 0);
-    ASSERT_EQ(device.waits, 15);  // 13 page waits, the end of the list, the closing screen
+    // A wait after every page but the last, the end of the list, the closing screen.
+    ASSERT_EQ(device.waits, pageCount + 1);
 
     expectFrame(atWait(0));
     expectEntries(atWait(0), 5, 0, 16);
@@ -91,12 +99,16 @@ TEST_F(ListerTest, ListsEveryPageThenClosesAfterTheLastOne) {
     expectEntries(atWait(1), 5, 16, 17);
     EXPECT_EQ(trimmed(atWait(1), 22), "");
 
-    // The 14th page ends with the last entry on row 21 and waits there.
-    expectFrame(atWait(13));
-    expectEntries(atWait(13), 5, 220, 17);
-    EXPECT_EQ(text(atWait(13), 21, 1, 5), "Z-TEC");
+    // The last page ends with the last entry and waits there.
+    const Page last = listingPage(pageCount);
+    const TextScreen& lastPage = atWait(static_cast<std::size_t>(pageCount - 1));
+    expectFrame(lastPage);
+    expectEntries(lastPage, 5, last.first, last.count);
+    EXPECT_EQ(last.first + static_cast<std::size_t>(last.count) - 1, lastIndex);
+    const std::string_view lastAcronym = catalogue::at(lastIndex).acronym;
+    EXPECT_EQ(text(lastPage, 4 + last.count, 1, lastAcronym.size()), lastAcronym);
 
-    EXPECT_EQ(atWait(14).rows(), 43);
+    EXPECT_EQ(atWait(static_cast<std::size_t>(pageCount)).rows(), 43);
     EXPECT_EQ(device.closes, 1);
     EXPECT_EQ(device.shown.rows(), 25);
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(trimmed(device.shown, row), "");
@@ -262,12 +274,12 @@ TEST_F(ListerTest, ClosingScreenFromAPageWait) {
 }
 
 TEST_F(ListerTest, HelpDuringTheEndOfListWaitThenAKeyCloses) {
-    for (int i = 0; i < 13; ++i) device.type(space);
+    for (int i = 0; i < pageCount - 1; ++i) device.type(space);
     typeEach({fKey(1), fKey(1), space});
     EXPECT_EQ(run(), 0);
-    ASSERT_EQ(device.waits, 16);
-    expectHelp(atWait(14));
-    EXPECT_EQ(atWait(15).rows(), 43);
+    ASSERT_EQ(device.waits, pageCount + 2);
+    expectHelp(atWait(static_cast<std::size_t>(pageCount)));
+    EXPECT_EQ(atWait(static_cast<std::size_t>(pageCount + 1)).rows(), 43);
 }
 
 TEST_F(ListerTest, TerminalThatCannotShow43RowsIsAFatalError) {
@@ -291,6 +303,12 @@ namespace {
 
 using testing::enter;
 using testing::fKey;
+using testing::lastIndex;
+using testing::listingPage;
+using testing::Page;
+using testing::pageCount;
+using testing::pageFrom;
+using testing::resumeOf;
 using testing::space;
 using testing::trimmed;
 
@@ -327,7 +345,7 @@ TEST_F(LetterJumpTest, QuestionStandsOnRow12OfAFreshFrame) {
 
 struct Jump {
     const char* answer;
-    std::size_t index;
+    char section;  // the letter whose section the answer jumps to
 };
 
 class LetterJumpAnswerTest : public LetterJumpTest, public ::testing::WithParamInterface<Jump> {};
@@ -336,18 +354,18 @@ TEST_P(LetterJumpAnswerTest, ResumesAtTheSectionWithAFullFirstPage) {
     jumpTo(GetParam().answer);
     EXPECT_EQ(run(), scriptRanDry);
     const TextScreen& screen = device.shown;
-    const std::size_t index = GetParam().index;
+    const std::size_t index = resumeOf(GetParam().section);
     EXPECT_EQ(trimmed(screen, 5), entryLine(index));
     EXPECT_EQ(trimmed(screen, 12), index + 7 < catalogue::size() ? entryLine(index + 7) : "");
-    const std::size_t onPage = std::min<std::size_t>(16, catalogue::size() - index);
-    EXPECT_EQ(trimmed(screen, 4 + static_cast<int>(onPage)), entryLine(index + onPage - 1));
-    EXPECT_EQ(trimmed(screen, 5 + static_cast<int>(onPage)), "");
+    const int onPage = pageFrom(index, 1).count;
+    EXPECT_EQ(trimmed(screen, 4 + onPage), entryLine(index + static_cast<std::size_t>(onPage) - 1));
+    EXPECT_EQ(trimmed(screen, 5 + onPage), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Letters, LetterJumpAnswerTest,
-                         ::testing::Values(Jump{"m", 102}, Jump{"M", 102}, Jump{"j", 91},
-                                           Jump{"J", 91}, Jump{"a", 0}, Jump{"x", 236},
-                                           Jump{"Y", 236}, Jump{"t", 184}),
+                         ::testing::Values(Jump{"m", 'M'}, Jump{"M", 'M'}, Jump{"j", 'J'},
+                                           Jump{"J", 'J'}, Jump{"a", 'A'}, Jump{"x", 'X'},
+                                           Jump{"Y", 'Y'}, Jump{"t", 'T'}),
                          [](const ::testing::TestParamInfo<Jump>& param) {
                              return std::string(1, param.param.answer[0]) +
                                     (std::isupper(param.param.answer[0]) ? "Upper" : "Lower");
@@ -370,13 +388,13 @@ INSTANTIATE_TEST_SUITE_P(Answers, NoLetterTest,
                          ::testing::Values("", "ab", "7", ".", " ", "\"\"", "\xE9"));
 
 TEST_F(LetterJumpTest, JumpFromTheEndOfTheListRunsToTheEndAgain) {
-    for (int i = 0; i < 13; ++i) device.type(space);
+    for (int i = 0; i < pageCount - 1; ++i) device.type(space);
     jumpTo("z");
     device.type(space);  // the end-of-list wait again, then the closing screen
     device.type(space);
     EXPECT_EQ(run(), 0);
     const TextScreen& end = device.screensAtWaits.at(device.screensAtWaits.size() - 2);
-    EXPECT_EQ(trimmed(end, 5), entryLine(236));
+    EXPECT_EQ(trimmed(end, 5), entryLine(lastIndex));
     EXPECT_EQ(trimmed(end, 6), "");
     EXPECT_EQ(device.screensAtWaits.back().rows(), 43);
 }
@@ -386,7 +404,7 @@ TEST_F(LetterJumpTest, RedoFromStartThenALetter) {
     typeText("w");
     device.type(enter);
     EXPECT_EQ(run(), scriptRanDry);
-    EXPECT_EQ(trimmed(device.shown, 5), entryLine(230));
+    EXPECT_EQ(trimmed(device.shown, 5), entryLine(resumeOf('W')));
 }
 
 TEST_F(LetterJumpTest, CtrlCDuringTheQuestionEndsTheProgram) {
@@ -431,7 +449,7 @@ TEST_F(LetterJumpTest, AThousandJumpsLeaveNothingBehind) {
         }
     };
     EXPECT_EQ(run(), scriptRanDry);
-    EXPECT_EQ(trimmed(device.shown, 5), entryLine(15));  // the last answer was "b"
+    EXPECT_EQ(trimmed(device.shown, 5), entryLine(resumeOf('B')));  // the last answer was "b"
     ASSERT_GE(liveAtQuestions.size(), static_cast<std::size_t>(jumps));
     EXPECT_EQ(liveAtQuestions.back(), liveAtQuestions[10]);
     // Every wait stands at the same few depths: jumps unwind, they do not pile up.
