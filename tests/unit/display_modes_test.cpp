@@ -3,12 +3,13 @@
 #include "terminal/display_modes.h"
 
 #include <gtest/gtest.h>
-#include <vterm.h>
 
-#include <memory>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "tests/support/virtual_terminal.h"
 
 namespace clc {
 namespace {
@@ -51,68 +52,29 @@ TEST(DisplayModes, ResetsComeInTheReverseOrderOfTheSets) {
     EXPECT_EQ(resetDisplayModes(), resets);
 }
 
-// libvterm with the alternate screen enabled, reporting what the program
-// changes.
-class ModeTerminal {
-public:
-    ModeTerminal() : vterm_(vterm_new(rows, columns)) {
-        vterm_set_utf8(vterm_.get(), 1);
-        screen_ = vterm_obtain_screen(vterm_.get());
-        callbacks_.settermprop = &ModeTerminal::onTermProp;
-        vterm_screen_set_callbacks(screen_, &callbacks_, this);
-        vterm_screen_enable_altscreen(screen_, 1);
-        vterm_screen_reset(screen_, 1);
-    }
-
-    void feed(std::string_view bytes) {
-        vterm_input_write(vterm_.get(), bytes.data(), bytes.size());
-    }
-
-    // Writes more than a row's width at the top-left: with autowrap the rest
-    // lands on row 2.
-    bool wraps() {
-        feed("\x1b[H");
-        feed(std::string(columns + 5, 'w'));
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen_, VTermPos{1, 0}, &cell);
-        feed("\x1b[2J\x1b[H");
-        return cell.chars[0] == 'w';
-    }
-
-    static constexpr int rows = 25;
-    static constexpr int columns = 80;
-    bool cursorVisible = true;
-    bool altScreen = false;
-
-private:
-    static int onTermProp(VTermProp property, VTermValue* value, void* user) {
-        auto* self = static_cast<ModeTerminal*>(user);
-        if (property == VTERM_PROP_CURSORVISIBLE) self->cursorVisible = value->boolean != 0;
-        if (property == VTERM_PROP_ALTSCREEN) self->altScreen = value->boolean != 0;
-        return 1;
-    }
-
-    struct FreeVTerm {
-        void operator()(VTerm* vterm) const { vterm_free(vterm); }
-    };
-    std::unique_ptr<VTerm, FreeVTerm> vterm_;
-    VTermScreen* screen_ = nullptr;
-    VTermScreenCallbacks callbacks_{};
-};
+// Writes more than a row's width at the top-left: with autowrap the rest
+// lands on row 2.
+bool wraps(testing::VirtualTerminal& terminal) {
+    terminal.feed("\x1b[H");
+    terminal.feed(std::string(static_cast<std::size_t>(terminal.columns() + 5), 'w'));
+    const bool wrapped = terminal.cell(2, 1).text == "w";
+    terminal.feed("\x1b[2J\x1b[H");
+    return wrapped;
+}
 
 TEST(DisplayModes, LeavingGivesTheTerminalItsOwnModesBack) {
-    ModeTerminal terminal;
-    ASSERT_TRUE(terminal.wraps());
+    testing::VirtualTerminal terminal(25, 80);
+    ASSERT_TRUE(wraps(terminal));
 
     terminal.feed(setDisplayModes());
-    EXPECT_TRUE(terminal.altScreen);
-    EXPECT_FALSE(terminal.cursorVisible);
-    EXPECT_FALSE(terminal.wraps());
+    EXPECT_TRUE(terminal.altScreen());
+    EXPECT_FALSE(terminal.cursorVisible());
+    EXPECT_FALSE(wraps(terminal));
 
     terminal.feed(resetDisplayModes());
-    EXPECT_FALSE(terminal.altScreen);
-    EXPECT_TRUE(terminal.cursorVisible);
-    EXPECT_TRUE(terminal.wraps());
+    EXPECT_FALSE(terminal.altScreen());
+    EXPECT_TRUE(terminal.cursorVisible());
+    EXPECT_TRUE(wraps(terminal));
 }
 
 }  // namespace

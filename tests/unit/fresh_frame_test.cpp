@@ -29,7 +29,7 @@ void PrintTo(const FreshFrameCase& c, std::ostream* out) {
 }
 
 void answerJump(testing::ScriptedDevice& device, std::string_view answer) {
-    for (char c : answer) device.type(KeyPress::character(c));
+    for (const KeyPress key : testing::typed(answer)) device.type(key);
     device.type(enter);
 }
 
