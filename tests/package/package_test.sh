@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What a user gets from a build tree: the tree `cmake --install` makes, or
 # the Debian package `cpack -G DEB` makes, unpacked as dpkg would. Both hold
-# exactly the expected files.
+# exactly the expected files, and the binary they hold runs.
 # Usage: package_test.sh install|deb BUILD_DIR VERSION
 set -euo pipefail
 mode=$1
@@ -47,6 +47,23 @@ man_page_installed() {
         fail "share/man/man1/clc.1 is not the rendered manual page"
 }
 
+# The binary under $1 runs from there: its version, and the catalogue as
+# plain text, one line per entry.
+binary_runs() {
+    local clc="$1/bin/clc"
+    [ -x "$clc" ] || fail "$clc is not executable"
+    local shown
+    shown=$("$clc" --version </dev/null) || fail "clc --version failed"
+    [ "$(head -n 1 <<<"$shown")" = "clc $version" ] ||
+        fail "clc --version said '$(head -n 1 <<<"$shown")', not 'clc $version'"
+    local listing
+    listing=$("$clc" --list </dev/null) || fail "clc --list failed"
+    [ "$(wc -l <<<"$listing")" -eq 237 ] ||
+        fail "clc --list wrote $(wc -l <<<"$listing") lines, not one per entry (237)"
+    [ "$(head -n 1 <<<"$listing")" = "AAB    - Amazing Astrofest Bunch" ] ||
+        fail "clc --list began with '$(head -n 1 <<<"$listing")'"
+}
+
 licence_installed() {
     cmp -s "$1/share/doc/clc/copyright" "$(dirname "$0")/../../LICENSE" ||
         fail "share/doc/clc/copyright is not the licence"
@@ -58,6 +75,7 @@ install)
     same_files "$scratch/prefix"
     licence_installed "$scratch/prefix"
     man_page_installed "$scratch/prefix"
+    binary_runs "$scratch/prefix"
     ;;
 deb)
     cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >/dev/null
@@ -78,6 +96,7 @@ deb)
     [ -z "$(files_under "$scratch/root" | grep -v '^usr/')" ] || fail "files outside /usr"
     licence_installed "$scratch/root/usr"
     man_page_installed "$scratch/root/usr"
+    binary_runs "$scratch/root/usr"
     ;;
 *)
     fail "unknown mode $mode"
