@@ -74,8 +74,7 @@ int main(int argc, char* argv[]) {
     if (!choice.profile) {
         const int status = clc::writeOutput(STDOUT_FILENO, clc::plainListing());
         // After the listing, where it is still in view.
-        std::fprintf(stderr, "clc: %s, so the catalogue is listed as plain text\n",
-                     choice.whyNoScreen.c_str());
+        std::fprintf(stderr, "clc: plain listing: %s\n", choice.whyNoScreen.c_str());
         return status;
     }
     return runViewer(*choice.profile);

@@ -169,19 +169,18 @@ struct NoScreen {
 
 TEST(PlainOutput, ATerminalThatCannotShowTheViewerGetsTheListingAndWhy) {
     const NoScreen cases[] = {
-        {"dumb", "dumb", "clc: the terminal 'dumb' cannot move its cursor"},
-        {"unset", std::nullopt, "clc: TERM is not set"},
-        {"empty", "", "clc: TERM is not set"},
-        {"unknown", "unknown", "clc: TERM is 'unknown'"},
-        {"hard copy", "tty33", "clc: the terminal 'tty33' prints on paper"},
+        {"dumb", "dumb", "the terminal 'dumb' cannot move its cursor"},
+        {"unset", std::nullopt, "TERM is not set"},
+        {"empty", "", "TERM is not set"},
+        {"unknown", "unknown", "TERM is 'unknown'"},
+        {"hard copy", "tty33", "the terminal 'tty33' prints on paper"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TerminalSession session(onTerminal({}, c.term));
         EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(0));
         EXPECT_TRUE(isThePlainListing(withoutCarriageReturns(session.output())));
-        EXPECT_EQ(session.errors(),
-                  std::string(c.why) + ", so the catalogue is listed as plain text\n");
+        EXPECT_EQ(session.errors(), "clc: plain listing: " + std::string(c.why) + "\n");
         // The screen as the user sees it: the end of the listing, scrolled.
         EXPECT_EQ(session.rowText(23), "WX     - Warez eXpress");
         EXPECT_EQ(session.rowText(24), "Z-TEC  - Zero Technology");
