@@ -205,6 +205,20 @@ TEST(PlainOutput, ATerminalTheDatabaseDoesNotKnowGetsTheViewer) {
     }
 }
 
+TEST(PlainOutput, InputFromAPipeWithATerminalForOutputStillGetsTheViewer) {
+    // The input is read as the keys: "x" typed ahead ends the program once
+    // the first page is drawn.
+    SessionOptions options = onTerminal({});
+    options.pipedInput = "x";
+    TerminalSession session(options);
+    EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(0));
+    EXPECT_TRUE(session.wasShown([](const testing::VirtualTerminal& screen) {
+        return static_cast<bool>(framePage(0, 0).shownBy(screen));
+    }));
+    EXPECT_TRUE(terminalGivenBack(session));
+    EXPECT_EQ(session.errors(), "");
+}
+
 TEST(ProgramOptions, HelpAndVersionPrintAndEnd) {
     const struct {
         std::string_view option;

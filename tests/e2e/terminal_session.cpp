@@ -131,6 +131,16 @@ void TerminalSession::start(const std::string& typeAhead) {
     std::vector<char*> argv{binary.data()};
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
+    int inputEnds[2] = {-1, -1};
+    if (options_.pipedInput) {
+        // Small enough for the pipe to hold all of it before anyone reads.
+        if (::pipe2(inputEnds, O_CLOEXEC) != 0) fail("pipe");
+        const std::string& bytes = *options_.pipedInput;
+        if (!bytes.empty() && ::write(inputEnds[1], bytes.data(), bytes.size()) < 0) {
+            fail("write piped input");
+        }
+        inputPipe_.reset(inputEnds[1]);
+    }
     int errorEnds[2] = {-1, -1};
     if (options_.errorsApart) {
         if (::pipe2(errorEnds, O_CLOEXEC) != 0) fail("pipe");
@@ -144,7 +154,7 @@ void TerminalSession::start(const std::string& typeAhead) {
         // controlling terminal, default signal handling, nothing inherited.
         ::setsid();
         ::ioctl(slave, TIOCSCTTY, 0);
-        ::dup2(slave, STDIN_FILENO);
+        ::dup2(inputEnds[0] >= 0 ? inputEnds[0] : slave, STDIN_FILENO);
         ::dup2(slave, STDOUT_FILENO);
         ::dup2(errorEnds[1] >= 0 ? errorEnds[1] : slave, STDERR_FILENO);
         ::close_range(3, ~0U, 0);
@@ -157,6 +167,7 @@ void TerminalSession::start(const std::string& typeAhead) {
     }
     child_ = pid;
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    if (inputEnds[0] >= 0) ::close(inputEnds[0]);
     if (errorEnds[1] >= 0) {
         ::close(errorEnds[1]);
         ::fcntl(errorEnds[0], F_SETFL, ::fcntl(errorEnds[0], F_GETFL) | O_NONBLOCK);

@@ -92,6 +92,9 @@ struct SessionOptions {
     // The standard error into a pipe of its own (errors()) instead of the
     // terminal.
     bool errorsApart = false;
+    // The standard input from a pipe holding these bytes, instead of the
+    // terminal (`producer | clc`); the session keeps its writing end open.
+    std::optional<std::string> pipedInput;
 };
 
 struct ExitStatus {
@@ -209,6 +212,7 @@ private:
     termios settingsBefore_{};
     testing::VirtualTerminal terminal_;
     std::string output_;
+    Descriptor inputPipe_;
     Descriptor errorPipe_;
     std::string errors_;
     std::vector<Resize> resizes_;
