@@ -11,13 +11,12 @@ scratch="$build/package-test/$mode"
 rm -rf "$scratch"
 mkdir -p "$scratch"
 
-# Every file installed, relative to the prefix.
+# Every file installed, relative to the prefix. The package holds the
+# manual page compressed, as Debian does.
 expected_files() {
-    cat <<'LIST'
-bin/clc
-share/doc/clc/copyright
-share/man/man1/clc.1
-LIST
+    local page=share/man/man1/clc.1
+    [ "$mode" = deb ] && page+=.gz
+    printf '%s\n' bin/clc share/doc/clc/copyright "$page"
 }
 
 fail() {
@@ -43,8 +42,15 @@ same_files() {
 
 # The manual page, rendered: a man page's title line for clc in section 1.
 man_page_installed() {
-    grep -q '^\.TH "clc" "1"' "$1/share/man/man1/clc.1" ||
-        fail "share/man/man1/clc.1 is not the rendered manual page"
+    local page="$1/share/man/man1/clc.1"
+    if [ "$mode" = deb ]; then
+        gzip -t "$page.gz" || fail "share/man/man1/clc.1.gz is not compressed"
+        zcat "$page.gz" | grep -q '^\.TH "clc" "1"' ||
+            fail "share/man/man1/clc.1.gz is not the rendered manual page"
+    else
+        grep -q '^\.TH "clc" "1"' "$page" ||
+            fail "share/man/man1/clc.1 is not the rendered manual page"
+    fi
 }
 
 # The binary under $1 runs from there: its version, and the catalogue as
