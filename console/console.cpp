@@ -25,7 +25,8 @@ void Console::openConsole() {
     open_ = true;
     screen_ = TextScreen(TextScreen::normalRows);
     if (!displayed) fatalError(illegalCall);
-    present();
+    // Not shown yet: the first screen goes out whole, with the display's
+    // setup, when the program first reads or waits for a key.
 }
 
 void Console::closeConsole() {
@@ -74,11 +75,15 @@ void Console::tabTo(int column) {
     screen_.tabTo(column);
 }
 
+// The screen is shown where the user can see it: under a key that is read,
+// and before a wait. A poll that finds nothing sends nothing, so the frame
+// and the page written after it reach the terminal as one difference.
 std::optional<KeyPress> Console::pollKey() {
     checkPointNow();
-    present();
     takeInKeys();
-    return queue_.pop();
+    std::optional<KeyPress> key = queue_.pop();
+    if (key) present();
+    return key;
 }
 
 KeyPress Console::waitKey() {
@@ -88,6 +93,7 @@ KeyPress Console::waitKey() {
         // only when there is nothing for it to do. While check points are
         // suspended, claimed presses wait for later anyway.
         if (suspended_ == 0 && hooks_ != nullptr && hooks_->eventsPending()) continue;
+        present();
         device_.waitForInput();
     }
 }

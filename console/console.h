@@ -43,7 +43,9 @@ public:
     void tabTo(int column);
 
     // Key operations. pollKey and waitKey run the check point (every turn of
-    // the wait); waitKey blocks without spending CPU between turns.
+    // the wait); waitKey blocks without spending CPU between turns. The
+    // screen is sent to the device under a key that pollKey gives and before
+    // waitKey blocks, not by a poll that finds nothing.
     std::optional<KeyPress> pollKey();
     KeyPress waitKey();
     bool keyWaiting();

@@ -135,21 +135,29 @@ ScreenRenderer::FrontCell& ScreenRenderer::frontAt(int row, int column) {
 }
 
 void ScreenRenderer::repaintAll(const TextScreen& screen, std::string& out) {
-    // The terminal's default colours for the erase, and normal intensity.
-    out += escape::defaultRendition;
-    out += escape::eraseDisplay;
-    penForeground_ = 0;
-    penBackground_ = 0;
-    // Some terminals home the cursor on ED 2 and some do not.
-    cursorRow_ = 0;
-    cursorColumn_ = 0;
-
     frontRows_ = screen.rows();
     visibleRows_ = std::min(frontRows_, terminalRows_);
     visibleColumns_ = std::min(screenColumns, terminalColumns_);
     screenBackground_ = backgroundParameter(screen.background());
+
+    // The terminal's default colours, and normal intensity.
+    out += escape::defaultRendition;
+    penForeground_ = 0;
+    penBackground_ = 0;
+    // Where the screen covers the whole terminal and the terminal erases in
+    // the current background, one erase in the screen's background leaves
+    // every blank as the screen wants it, and only the glyphs are drawn.
+    // Otherwise the erase is in the terminal's own colours, which are right
+    // for what lies outside the screen, and the screen's blanks follow.
+    const bool erasesToScreen = eraseFillsBackground_ && visibleRows_ == terminalRows_ &&
+                                visibleColumns_ == terminalColumns_;
+    if (erasesToScreen) setBackground(out);
+    out += escape::eraseDisplay;
+    // Some terminals home the cursor on ED 2 and some do not.
+    cursorRow_ = 0;
+    cursorColumn_ = 0;
     front_.assign(static_cast<std::size_t>(visibleRows_ * visibleColumns_),
-                  FrontCell{' ', terminalDefault});
+                  erasesToScreen ? FrontCell{} : FrontCell{' ', terminalDefault});
     valid_ = true;
 }
 

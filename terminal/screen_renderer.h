@@ -30,6 +30,8 @@ public:
     // The terminal's picture is unknown (just opened, resized, continued
     // after a stop): the next render repaints everything.
     void invalidate();
+    // The terminal was told to hide the cursor (with the display's modes).
+    void assumeCursorHidden() { cursorShown_ = false; }
     // Appends to `out` the bytes that make the terminal show `screen`, and
     // takes `screen` as the new front. Appends nothing if nothing changed.
     void render(const TextScreen& screen, std::string& out);

@@ -128,12 +128,23 @@ void TerminalDevice::enterRawMode() {
     if (setMode(inputFd_, raw)) rawMode_ = raw;
 }
 
-// The display's modes, then the default rendition for whatever the renderer
-// erases first.
+// The display's modes, sent with the first frame after them (which repaints
+// everything, from the default rendition on): the first screen is one
+// write, and a program that ends before it leaves the terminal untouched.
 void TerminalDevice::enterDisplay() {
-    displayShown_ = true;
-    writeAll(setDisplayModes() + std::string(escape::defaultRendition), Output::Setup);
+    pendingDisplay_ = setDisplayModes();
     renderer_.invalidate();
+    renderer_.assumeCursorHidden();
+}
+
+// Puts the display's modes, if they are still to be sent, in front of what
+// goes out next; from then on the terminal has the display to be given back.
+void TerminalDevice::showPendingDisplay() {
+    if (pendingDisplay_.empty()) return;
+    output_.insert(0, pendingDisplay_);
+    pendingDisplay_.clear();
+    displayShown_ = true;
+    armEmergency();
 }
 
 // Leaving the display: the default rendition; the terminal's own cursor
@@ -157,13 +168,15 @@ std::string TerminalDevice::restoreBytes() const {
 // that changes: the bytes to the output, the mode to the input, where it was
 // read (with the output redirected to a file the two differ).
 void TerminalDevice::armEmergency() {
-    signals_.armEmergency(outputFd_, restoreBytes(), inputFd_, savedMode_ ? &*savedMode_ : nullptr);
+    signals_.armEmergency(outputFd_, displayShown_ ? restoreBytes() : std::string(), inputFd_,
+                          savedMode_ ? &*savedMode_ : nullptr);
 }
 
 // Leaves the display and the raw mode; the saved state stays for a resume.
 // The display is left once; the mode, which cannot get stuck, every time.
 void TerminalDevice::giveBack() {
     output_.clear();
+    pendingDisplay_.clear();
     if (displayShown_) {
         displayShown_ = false;
         // What arrived before is what this answers: only a signal that comes
@@ -216,9 +229,13 @@ bool TerminalDevice::ensureSize(int rows) {
 
     // Only the dimensions that are too small grow.
     const WindowSize before = *size_;
-    writeAll(escape::windowSizeRequest(std::max(before.rows, rows),
-                                       std::max(before.columns, minimumColumns)),
-             Output::Setup);
+    // The display goes first, so that the window to be given back its size
+    // is one that was given the display.
+    showPendingDisplay();
+    std::string request = std::exchange(output_, {});
+    request += escape::windowSizeRequest(std::max(before.rows, rows),
+                                         std::max(before.columns, minimumColumns));
+    writeAll(request, Output::Setup);
     enlarged_ = true;
     armEmergency();
 
@@ -353,6 +370,7 @@ void TerminalDevice::bell() {
 
 void TerminalDevice::flush() {
     if (output_.empty()) return;
+    showPendingDisplay();
     const WriteResult result = writeAll(output_, Output::Frame);
     output_.clear();
     if (result == WriteResult::Failed) endForLostTerminal();

@@ -82,6 +82,7 @@ private:
     // Display and mode changes, each with its undo.
     void enterRawMode();
     void enterDisplay();
+    void showPendingDisplay();
     void giveBack();
     std::string restoreBytes() const;
     void armEmergency();
@@ -142,6 +143,9 @@ private:
     std::optional<WindowSize> size_;
 
     std::string output_;  // bells and frames not yet written
+    // The display's modes, entered and not yet sent: they go out in front of
+    // the next output.
+    std::string pendingDisplay_;
     bool inputEnded_ = false;
     bool readingTypeAhead_ = false;
     std::chrono::steady_clock::time_point lastInput_{};

@@ -114,12 +114,24 @@ TEST_F(ConsoleTest, CheckPointBeginsEveryLogicOperationButNotInsideALineInput) {
     EXPECT_EQ(checks, 8);
 }
 
-TEST_F(ConsoleTest, EverythingWrittenIsShownBeforeTheKeyboardIsLookedAt) {
+// Shown where the user can see it: before a wait, and under a key that is
+// read. A poll that finds nothing sends nothing, so that a frame and the
+// page written after it go out as one difference.
+TEST_F(ConsoleTest, EverythingWrittenIsShownBeforeAWaitAndUnderAKeyRead) {
     console.write("page");
-    bool shownBeforeLook = false;
-    device.beforeTake = [&](int) { shownBeforeLook = device.shown.rowText(1).starts_with("page"); };
-    (void)console.pollKey();
-    EXPECT_TRUE(shownBeforeLook);
+    const int before = device.presents;
+    EXPECT_FALSE(console.pollKey());
+    EXPECT_EQ(device.presents, before) << "a poll that finds nothing";
+
+    device.type(KeyPress::character('a'));
+    (void)console.waitKey();
+    ASSERT_FALSE(device.screensAtWaits.empty());
+    EXPECT_TRUE(device.screensAtWaits.front().rowText(1).starts_with("page"));
+
+    console.write(" two");
+    device.typeAhead({KeyPress::character('b')});
+    EXPECT_TRUE(console.pollKey());
+    EXPECT_TRUE(device.shown.rowText(1).starts_with("page two")) << "under the key read";
 }
 
 TEST_F(ConsoleTest, KeysComeOutInArrivalOrderAndOverflowIsDropped) {

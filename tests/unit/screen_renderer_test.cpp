@@ -576,7 +576,7 @@ TEST(ScreenRendererDialect, EachPaletteColourHasItsParameters) {
             const std::string bytes = rig.render(screen);
             const std::string sgr =
                 dialect == TerminalDialect::LinuxConsole ? colour.linuxSgr : colour.xtermSgr;
-            EXPECT_NE(bytes.find("\x1b[40;" + sgr + "mX"), std::string::npos);
+            EXPECT_NE(bytes.find("[" + sgr + "mX"), std::string::npos);
             EXPECT_TRUE(showsScreen(rig.terminal, screen));
         }
     }

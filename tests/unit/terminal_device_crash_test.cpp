@@ -79,11 +79,9 @@ TEST_P(TerminalDeviceCrash, GivesBackTheModeWhereItWasReadAndTheDisplayWhereItWe
         TerminalDevice device(terminal.slave(), c.outputToPipe ? writeEnd.get() : terminal.slave(),
                               TerminalProfile{});
         device.open();
-        if (c.shapeSent) {
-            TextScreen screen;
-            screen.setCursorShape(CursorShape::LowerHalf);
-            device.present(screen);
-        }
+        TextScreen screen;
+        if (c.shapeSent) screen.setCursorShape(CursorShape::LowerHalf);
+        device.present(screen);
         if (c.signal == SIGSEGV) ::_exit(overflowStack(0));
         ::raise(c.signal);
         ::_exit(0);

@@ -88,6 +88,7 @@ TEST(TerminalDeviceInput, RedirectedInputIsTheKeyboardUntilItEnds) {
 
     TerminalDevice device(readEnd.get(), terminal.slave());
     ASSERT_TRUE(device.open());
+    device.present(TextScreen{});
     std::vector<KeyPress> keys;
     device.takeKeys(keys);
     EXPECT_EQ(keys, (std::vector<KeyPress>{KeyPress::character('a'), KeyPress::character('b')}));

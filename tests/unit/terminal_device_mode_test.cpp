@@ -84,6 +84,7 @@ TEST(TerminalDeviceMode, DestructionGivesTheTerminalBack) {
     {
         TerminalDevice device(terminal.slave(), terminal.slave());
         ASSERT_TRUE(device.open());
+        device.present(TextScreen{});
     }
     EXPECT_TRUE(sameMode(terminal.mode(), before));
     EXPECT_NE(terminal.output().find("\x1b[?1049l"), std::string::npos);
@@ -122,6 +123,7 @@ TEST_P(TerminalDeviceDialect, OpenEntersAndCloseLeavesTheAlternateScreen) {
     FakeTerminal terminal(standardSize, false);
     TerminalDevice device(terminal.slave(), terminal.slave(), {.dialect = GetParam().dialect});
     ASSERT_TRUE(device.open());
+    device.present(TextScreen{});
     const std::string opening = terminal.output();
     for (const char* sequence : {"\x1b[?1049h", "\x1b[?7l", "\x1b[?25l"}) {
         EXPECT_NE(opening.find(sequence), std::string::npos) << sequence + 1;

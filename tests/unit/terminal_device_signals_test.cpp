@@ -43,6 +43,7 @@ TEST(TerminalDeviceSignals, TerminationClosesAndEndsWithItsStatus) {
     ASSERT_EQ(currentAction(SIGTERM).sa_handler, SIG_DFL);
     TerminalDevice device(terminal.slave(), terminal.slave());
     ASSERT_TRUE(device.open());
+    device.present(TextScreen{});
     ASSERT_EQ(::raise(SIGTERM), 0);
 
     std::optional<int> status;
