@@ -1,9 +1,12 @@
 // clc: a full-screen viewer of the bulletin-board scene's acronyms.
+#include <langinfo.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/output_writer.h"
@@ -13,10 +16,32 @@
 #include "console/key_traps.h"
 #include "console/program_exit.h"
 #include "lister/lister.h"
+#include "terminal/glyph_encoding.h"
 #include "terminal/terminal_device.h"
 #include "terminal/terminal_profile.h"
 
 namespace {
+
+// The character set that the terminal is taken to speak: the one of the
+// user's locale. The locale is taken up for this question alone and set back
+// to "C" at once, so nothing else of the program depends on it.
+clc::GlyphEncoding localeEncoding() {
+    std::string codeset;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+        codeset = ::nl_langinfo(CODESET);
+    } else {
+        // A locale the system lacks (not generated, as in many containers)
+        // still names the set the user's terminal speaks: "en_US.UTF-8".
+        for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+            const char* name = std::getenv(variable);
+            if (name == nullptr || *name == '\0') continue;
+            codeset = clc::codesetOfLocaleName(name);
+            break;
+        }
+    }
+    std::setlocale(LC_CTYPE, "C");
+    return clc::glyphEncodingForCodeset(codeset);
+}
 
 int runViewer(const clc::TerminalProfile& profile) {
     clc::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO, profile);
@@ -77,5 +102,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "clc: plain listing: %s\n", choice.whyNoScreen.c_str());
         return status;
     }
-    return runViewer(*choice.profile);
+    clc::TerminalProfile profile = *choice.profile;
+    profile.encoding = localeEncoding();
+    return runViewer(profile);
 }

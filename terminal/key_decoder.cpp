@@ -41,11 +41,12 @@
 //   printed on the keys.
 // - Byte 0 (Ctrl+Space, Ctrl+@) is key::CtrlAt, the PC's Ctrl+2; bytes 127
 //   and 8 are both Backspace (character 8).
-// - UTF-8 characters give their code page 437 code; one without a code, a
-//   malformed sequence and a lone continuation byte give nothing. So do the
-//   glyphs of the control codes (☺ ♥ ♪ ... ⌂), which as keys would be Ctrl
-//   with a letter or Enter. The 8-bit
-//   C1 introducers (0x9B, 0x8F) are not recognised.
+// - A character gives its code page 437 code; one without a code gives
+//   nothing. So do the glyphs of the control codes (☺ ♥ ♪ ... ⌂), which as
+//   keys would be Ctrl with a letter or Enter. Under UTF-8 a malformed
+//   sequence and a lone continuation byte give nothing; in a single-byte
+//   encoding a byte of 128 or more is that encoding's character (ASCII has
+//   none there). The 8-bit C1 introducers (0x9B, 0x8F) are not recognised.
 // - No terminal sends a key for Ctrl+Break, so key::Break never comes from
 //   here.
 #include "terminal/key_decoder.h"
@@ -54,6 +55,7 @@
 #include <optional>
 
 #include "terminal/code_page_437.h"
+#include "terminal/glyph_encoding.h"
 
 namespace clc {
 
@@ -458,6 +460,15 @@ std::optional<Step> decodeEscapeEscape(std::string_view bytes, bool atPause) {
     return Step{1 + inner->length, inner->meaning};
 }
 
+// A character typed, as its code page 437 code. The glyphs of the control
+// codes (a typed or pasted ♥ or ♪) would read as Ctrl+C or Enter; they are
+// dropped like characters with no code.
+Meaning typedCharacter(char32_t value) {
+    const auto code = codePage437Of(value);
+    if (!code || *code < 0x20 || *code == 0x7F) return nothing();
+    return character(*code);
+}
+
 // A UTF-8 character; a malformed one is dropped up to the byte that broke
 // it, which is decoded afresh.
 std::optional<Step> decodeUtf8(std::string_view bytes, bool atPause) {
@@ -494,11 +505,13 @@ std::optional<Step> decodeUtf8(std::string_view bytes, bool atPause) {
         if (c < low || c > high) return Step{i, nothing()};
         value = (value << 6) | (c & 0x3Fu);
     }
-    // The glyphs of the control codes (a typed or pasted ♥ or ♪) would read
-    // as Ctrl+C or Enter; they are dropped like characters with no code.
-    const auto code = codePage437Of(value);
-    if (!code || *code < 0x20 || *code == 0x7F) return Step{length, nothing()};
-    return Step{length, character(*code)};
+    return Step{length, typedCharacter(value)};
+}
+
+// A byte of 128 or more in a single-byte encoding: one character, or none.
+Step decodeSingleByte(unsigned char byte, GlyphEncoding encoding) {
+    const auto value = characterOfByte(encoding, byte);
+    return Step{1, value ? typedCharacter(*value) : nothing()};
 }
 
 // A byte below 128 other than ESC.
@@ -510,9 +523,12 @@ Meaning asciiMeaning(unsigned char c) {
 
 // The first key press in `bytes`, or nothing while it is incomplete (never
 // at a pause).
-std::optional<Step> decodeOne(std::string_view bytes, bool atPause) {
+std::optional<Step> decodeOne(std::string_view bytes, bool atPause, GlyphEncoding encoding) {
     const auto first = static_cast<unsigned char>(bytes[0]);
-    if (first >= 0x80) return decodeUtf8(bytes, atPause);
+    if (first >= 0x80) {
+        if (encoding == GlyphEncoding::Utf8) return decodeUtf8(bytes, atPause);
+        return decodeSingleByte(first, encoding);
+    }
     if (first != escape) return Step{1, asciiMeaning(first)};
     if (bytes.size() == 1) {
         if (!atPause) return std::nullopt;
@@ -565,7 +581,7 @@ void KeyDecoder::decode(bool atPause, std::vector<KeyPress>& out) {
             swallow(rest, out);
             continue;
         }
-        const auto step = decodeOne(rest, atPause);
+        const auto step = decodeOne(rest, atPause, encoding_);
         if (!step) break;
         if (const auto pressed = keyOf(step->meaning)) out.push_back(*pressed);
         tail_ = step->tail;

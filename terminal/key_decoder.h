@@ -1,5 +1,5 @@
 // Turns the bytes a terminal sends for its keys into key presses: characters
-// (UTF-8 mapped to code page 437), and the escape sequences of function and
+// (in the terminal's encoding, mapped to code page 437), and the escape sequences of function and
 // cursor keys in the encodings of xterm and its kin, VT220, rxvt and the
 // Linux console. Given bytes and told when a pause has passed; it never reads
 // a clock or a file, so a lone Esc is testable without sleeping.
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/key_press.h"
+#include "terminal/glyph_encoding.h"
 
 namespace clc {
 
@@ -20,6 +21,9 @@ public:
     // How long an incomplete sequence may wait for its next byte before it
     // is taken as it stands (a lone Esc is then the Esc key).
     static constexpr std::chrono::milliseconds escapeTimeout{40};
+
+    // The encoding of the characters typed (UTF-8 unless set).
+    void setEncoding(GlyphEncoding encoding) { encoding_ = encoding; }
 
     // Decodes bytes; every complete key press is appended to `out`.
     void feed(std::string_view bytes, std::vector<KeyPress>& out);
@@ -47,6 +51,7 @@ private:
     // an Esc before it.
     std::string partial_;
     std::optional<OverlongTail> tail_;
+    GlyphEncoding encoding_ = GlyphEncoding::Utf8;
 };
 
 }  // namespace clc

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "terminal/code_page_437.h"
 #include "terminal/escape_sequences.h"
 
 namespace clc {
@@ -64,20 +63,13 @@ int cupLength(int row, int column) {
     return 4 + digitCount(row) + digitCount(column);
 }
 
-char32_t glyphOf(std::uint8_t code) {
-    const char32_t character = unicodeOf(code);
-    // Cell content must never reach the terminal as a control character.
-    if (character < 0x20 || (character >= 0x7F && character < 0xA0)) return U'?';
-    return character;
-}
-
-int utf8Length(char32_t character) {
-    if (character < 0x80) return 1;
-    if (character < 0x800) return 2;
-    return character < 0x10000 ? 3 : 4;
-}
-
 }  // namespace
+
+void ScreenRenderer::setEncoding(GlyphEncoding encoding) {
+    if (encoding == glyphs_.encoding()) return;
+    glyphs_ = EncodedGlyphs(encoding);
+    invalidate();
+}
 
 void ScreenRenderer::setDialect(TerminalDialect dialect) {
     if (dialect == dialect_) return;
@@ -235,7 +227,7 @@ int ScreenRenderer::drawBlanks(const TextScreen& screen, int row, int first, std
 void ScreenRenderer::drawGlyph(int row, int column, FrontCell cell, std::string& out) {
     moveTo(row, column, out);
     setColours(cell.foreground, out);
-    appendUtf8(out, glyphOf(cell.code));
+    out += glyphs_.of(cell.code);
     frontAt(row, column) = cell;
     advanceCursor(column);
 }
@@ -268,7 +260,7 @@ int ScreenRenderer::throughLength(int row, int fromColumn, int toColumn) {
             ++length;
         } else {
             if (ansiForeground[cell.foreground] != penForeground_) return -1;
-            length += utf8Length(glyphOf(cell.code));
+            length += static_cast<int>(glyphs_.of(cell.code).size());
         }
     }
     return length;
@@ -309,7 +301,7 @@ void ScreenRenderer::appendThrough(int row, int fromColumn, int toColumn, std::s
         if (cell == FrontCell{}) {
             out += ' ';
         } else {
-            appendUtf8(out, glyphOf(cell.code));
+            out += glyphs_.of(cell.code);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/text_screen.h"
+#include "terminal/encoded_glyphs.h"
 
 namespace clc {
 
@@ -40,6 +41,12 @@ public:
     // everything at the next render.
     void setDialect(TerminalDialect dialect);
     TerminalDialect dialect() const { return dialect_; }
+
+    // The encoding the glyphs are sent in (UTF-8 unless set): in any other,
+    // each glyph is one byte, so the layout holds whatever the terminal
+    // shows. A change repaints everything at the next render.
+    void setEncoding(GlyphEncoding encoding);
+    GlyphEncoding encoding() const { return glyphs_.encoding(); }
 
     // Whether the terminal fills what ECH and EL erase with the current
     // background (true unless set). Without that (GNU screen, unless told
@@ -107,6 +114,7 @@ private:
     void setColours(int foreground, std::string& out);
 
     TerminalDialect dialect_ = TerminalDialect::Xterm;
+    EncodedGlyphs glyphs_;
     int terminalRows_ = TextScreen::normalRows;
     int terminalColumns_ = TextScreen::columns;
     bool valid_ = false;

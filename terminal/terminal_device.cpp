@@ -68,6 +68,8 @@ bool TerminalDevice::open() {
 
     renderer_.setDialect(profile_.dialect);
     renderer_.setEraseFillsBackground(profile_.eraseFillsBackground);
+    renderer_.setEncoding(profile_.encoding);
+    decoder_.setEncoding(profile_.encoding);
 
     // Input that is not a terminal (redirected) has no mode to change; it is
     // read as the keyboard all the same.

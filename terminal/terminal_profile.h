@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/glyph_encoding.h"
 #include "terminal/screen_renderer.h"
 #include "terminal/terminal_capabilities.h"
 
@@ -16,6 +17,9 @@ struct TerminalProfile {
     TerminalDialect dialect = TerminalDialect::Xterm;
     // Whether the terminal fills what it erases with the current background.
     bool eraseFillsBackground = true;
+    // The character set of the user's locale, which the terminal is taken
+    // to speak, for the glyphs sent and the characters typed.
+    GlyphEncoding encoding = GlyphEncoding::Utf8;
 };
 
 // How the viewer speaks to a terminal, or why it cannot be drawn there.

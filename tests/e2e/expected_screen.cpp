@@ -37,6 +37,12 @@ void ExpectedScreen::put(int row, int column, std::string_view text, int foregro
     }
 }
 
+void ExpectedScreen::replace(std::string_view from, std::string_view to) {
+    for (Wanted& cell : cells_) {
+        if (cell.text == from) cell.text = to;
+    }
+}
+
 ::testing::AssertionResult ExpectedScreen::shownBy(const testing::VirtualTerminal& terminal) const {
     std::ostringstream mismatches;
     int count = 0;

@@ -24,6 +24,10 @@ public:
     // palette foreground. A blank takes no colour: a written space is blank.
     void put(int row, int column, std::string_view text, int foreground);
 
+    // Every cell that holds `from` holds `to` instead, in the same colour:
+    // the same picture with one glyph drawn otherwise.
+    void replace(std::string_view from, std::string_view to);
+
     // Every cell's character; the foreground of each non-blank cell; the
     // black background and no reverse video in every cell.
     ::testing::AssertionResult shownBy(const testing::VirtualTerminal& terminal) const;

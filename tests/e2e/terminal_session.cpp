@@ -35,20 +35,21 @@ int millisecondsUntil(Clock::time_point deadline) {
     throw std::system_error(errno, std::generic_category(), what);
 }
 
-// The environment of the test run, but the terminal type the program gets
-// is the one the session asks for (the one the harness emulates unless a
-// test says otherwise).
-std::vector<std::string> childEnvironment(const std::optional<std::string>& term) {
+// The environment of the test run, but the terminal type and the locale the
+// program gets are the ones the session asks for (the type the harness
+// emulates unless a test says otherwise).
+std::vector<std::string> childEnvironment(const SessionOptions& options) {
     std::vector<std::string> env;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         const std::string_view text = *entry;
         if (text.starts_with("TERM=") || text.starts_with("LINES=") ||
-            text.starts_with("COLUMNS=")) {
+            text.starts_with("COLUMNS=") || text.starts_with("LANG=") || text.starts_with("LC_")) {
             continue;
         }
         env.emplace_back(text);
     }
-    if (term) env.emplace_back("TERM=" + *term);
+    if (options.term) env.emplace_back("TERM=" + *options.term);
+    env.emplace_back("LC_ALL=" + options.locale);
     return env;
 }
 
@@ -122,7 +123,7 @@ void TerminalSession::start(const std::string& typeAhead) {
     }
 
     // Everything the child needs is made before the fork.
-    std::vector<std::string> env = childEnvironment(options_.term);
+    std::vector<std::string> env = childEnvironment(options_);
     std::vector<char*> envp;
     for (auto& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);

@@ -95,6 +95,8 @@ struct SessionOptions {
     // The standard input from a pipe holding these bytes, instead of the
     // terminal (`producer | clc`); the session keeps its writing end open.
     std::optional<std::string> pipedInput;
+    // The program's locale (LC_ALL): the terminal emulated here speaks UTF-8.
+    std::string locale = "C.UTF-8";
 };
 
 struct ExitStatus {

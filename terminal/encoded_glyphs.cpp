@@ -1,0 +1,30 @@
+#include "terminal/encoded_glyphs.h"
+
+#include <string>
+
+#include "terminal/ascii_stand_ins.h"
+#include "terminal/code_page_437.h"
+
+namespace clc {
+
+EncodedGlyphs::EncodedGlyphs(GlyphEncoding encoding) : encoding_(encoding) {
+    for (unsigned code = 0; code < glyphs_.size(); ++code) {
+        const auto cell = static_cast<std::uint8_t>(code);
+        char32_t character = unicodeOf(cell);
+        // Cell content must never reach the terminal as a control character.
+        if (character < 0x20 || (character >= 0x7F && character < 0xA0)) character = U'?';
+        std::string bytes;
+        if (encoding == GlyphEncoding::Utf8) {
+            appendUtf8(bytes, character);
+        } else if (const auto own = byteOfCharacter(encoding, character)) {
+            bytes.push_back(static_cast<char>(*own));
+        } else {
+            bytes.push_back(asciiStandIn(cell));
+        }
+        Bytes& glyph = glyphs_[code];
+        bytes.copy(glyph.bytes.data(), glyph.bytes.size());
+        glyph.length = static_cast<std::uint8_t>(bytes.size());
+    }
+}
+
+}  // namespace clc

@@ -1,0 +1,38 @@
+// The bytes that show each glyph of code page 437 on a terminal of a given
+// encoding, worked out once when the encoding is known, so that drawing a
+// cell is one look-up.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "terminal/glyph_encoding.h"
+
+namespace clc {
+
+class EncodedGlyphs {
+public:
+    // UTF-8: every glyph as its Unicode character. ISO-8859-1 and -15: the
+    // set's own character where it has the glyph, else the ASCII stand-in.
+    // ASCII: the stand-in. Whatever the encoding, no glyph goes out as a
+    // control character, and in the single-byte encodings every glyph is
+    // one byte.
+    explicit EncodedGlyphs(GlyphEncoding encoding = GlyphEncoding::Utf8);
+
+    GlyphEncoding encoding() const { return encoding_; }
+    std::string_view of(std::uint8_t code) const {
+        const Bytes& glyph = glyphs_[code];
+        return {glyph.bytes.data(), glyph.length};
+    }
+
+private:
+    struct Bytes {
+        std::array<char, 4> bytes{};
+        std::uint8_t length = 0;
+    };
+    GlyphEncoding encoding_;
+    std::array<Bytes, 256> glyphs_{};
+};
+
+}  // namespace clc

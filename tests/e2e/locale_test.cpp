@@ -1,0 +1,91 @@
+// The program under locales of other character sets than UTF-8, as a user of
+// such a terminal meets it: every glyph is one byte, so the picture keeps its
+// layout, with printable stand-ins for the glyphs the set lacks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "tests/e2e/command_screens.h"
+#include "tests/e2e/listing_screens.h"
+#include "tests/e2e/session_checks.h"
+#include "tests/e2e/terminal_session.h"
+
+namespace clc::e2e {
+namespace {
+
+SessionOptions underLocale(std::string locale, int rows = 25) {
+    SessionOptions options = sized(rows, 80);
+    options.locale = std::move(locale);
+    return options;
+}
+
+bool onlyAscii(std::string_view written) {
+    return std::all_of(written.begin(), written.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The same pictures with the stand-ins of an ASCII terminal.
+ExpectedScreen inAscii(ExpectedScreen screen) {
+    screen.replace(square, "*");
+    screen.replace("\xE2\x95\x90", "=");  // ═
+    screen.replace("\xE2\x94\x80", "-");  // ─
+    screen.replace("\xE2\x95\x91", "|");  // ║
+    for (const char* corner : {"\xE2\x95\x94", "\xE2\x95\x97", "\xE2\x95\x9A", "\xE2\x95\x9D"}) {
+        screen.replace(corner, "+");  // ╔ ╗ ╚ ╝
+    }
+    screen.replace("\xC2\xB7", ".");  // ·
+    return screen;
+}
+
+struct LocaleCase {
+    const char* name;
+    const char* locale;
+    bool ascii;  // the terminal is taken to show ASCII alone
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* out) {
+    *out << c.locale;
+}
+
+const LocaleCase localeCases[] = {
+    {"C", "C", true},
+    {"Posix", "POSIX", true},
+    {"Utf8", "C.UTF-8", false},
+    // Locales this system does not have still name their character set.
+    {"MissingUtf8", "xx_XX.UTF-8", false},
+    {"MissingLatin1", "xx_XX.ISO-8859-1", true},
+    {"MissingOtherSet", "xx_XX.KOI8-R", true},
+};
+
+class LocaleFirstPage : public ::testing::TestWithParam<LocaleCase> {};
+
+TEST_P(LocaleFirstPage, IsExactInTheGlyphsTheTerminalShows) {
+    const LocaleCase& c = GetParam();
+    TerminalSession session(underLocale(c.locale));
+    const ExpectedScreen page = framePage(listingPage(1));
+    ASSERT_TRUE(showsEventually(session, c.ascii ? inAscii(page) : page));
+    EXPECT_EQ(onlyAscii(session.output()), c.ascii);
+    EXPECT_TRUE(noStrayControls(session.output()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleFirstPage, ::testing::ValuesIn(localeCases),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// The help's lines and arrows, the closing screen's frame and the dots of its
+// numbers: every glyph the program draws, each one byte.
+TEST(LocaleAscii, HelpAndClosingScreenKeepTheirLayout) {
+    TerminalSession session(underLocale("C", 43));
+    ASSERT_TRUE(showsEventually(session, inAscii(framePage(listingPage(1)))));
+    ASSERT_TRUE(press(session, keys::f1));
+    ASSERT_TRUE(showsEventually(session, inAscii(helpScreen())));
+    ASSERT_TRUE(press(session, keys::f2));
+    ASSERT_TRUE(showsEventually(session, inAscii(closingScreen())));
+    EXPECT_EQ(pressUntilExit(session, keys::space), ExitStatus::exitedWith(0));
+    EXPECT_TRUE(terminalGivenBack(session));
+    EXPECT_TRUE(onlyAscii(session.output()));
+}
+
+}  // namespace
+}  // namespace clc::e2e
