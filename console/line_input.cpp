@@ -152,7 +152,7 @@ bool isWordCharacter(char character) {
 // prompt left the cursor.
 class LineEditor {
 public:
-    explicit LineEditor(Console& console) : console_(console) {
+    LineEditor(Console& console, const LineWatch& watch) : console_(console), watch_(watch) {
         // A prompt that ends in column 80 leaves the cursor past the row.
         if (console_.cursorPosition().column > TextScreen::columns) console_.writeLine({});
         const Console::Position start = console_.cursorPosition();
@@ -171,15 +171,18 @@ public:
             if (action == Action::Type) {
                 if (batch_.size() == batchCapacity) flushBatch();
                 batch_.push_back(static_cast<char>(key.code));
+                show();
                 continue;
             }
             flushBatch();
             if (switchesInsertOff(action)) insertMode_ = false;
             if (action == Action::Enter) {
                 endLine();
+                show();
                 return line_;
             }
             act(action);
+            show();
         }
     }
 
@@ -272,6 +275,10 @@ private:
         while (index > 0 && !isWordCharacter(line_[index - 1])) --index;
         while (index > 0 && isWordCharacter(line_[index - 1])) --index;
         return index;
+    }
+
+    void show() const {
+        if (watch_) watch_(LineState{line_, cursor_});
     }
 
     void flushBatch() {
@@ -381,6 +388,7 @@ private:
     }
 
     Console& console_;
+    const LineWatch& watch_;
     std::string line_;
     std::size_t cursor_ = 0;
     bool insertMode_ = false;
@@ -392,12 +400,12 @@ private:
 
 }  // namespace
 
-std::string readLine(Console& console, std::string_view prompt) {
+std::string readLine(Console& console, std::string_view prompt, const LineWatch& watch) {
     console.checkPointNow();
     const Console::CheckPointsSuspended quiet(console);
     for (;;) {
         console.write(prompt);
-        LineEditor editor(console);
+        LineEditor editor(console, watch);
         const std::string line = editor.edit();
         std::string answer;
         if (readAnswer(line, answer)) return answer;

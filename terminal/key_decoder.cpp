@@ -62,8 +62,6 @@ namespace clc {
 namespace {
 
 constexpr unsigned char escape = 0x1B;
-// Longer than any key sequence a terminal sends; what outgrows it is noise.
-constexpr std::size_t maxSequence = 32;
 
 constexpr unsigned shiftBit = 1, altBit = 2, ctrlBit = 4;
 
@@ -426,7 +424,7 @@ std::optional<Step> decodeSequence(std::string_view bytes, bool atPause) {
         const bool rxvtDigits = introducer == '[' && allDigits(middle);
         // Past the cap the sequence is one unknown key, whatever its end;
         // the tail keeps only what is needed to find that end.
-        if (i == maxSequence) {
+        if (i == KeyDecoder::maxSequence) {
             return Step{i, nothing(), KeyDecoder::OverlongTail{rxvtDigits}};
         }
         const auto c = static_cast<unsigned char>(bytes[i]);

@@ -27,6 +27,14 @@ public:
 
     // Decodes bytes; every complete key press is appended to `out`.
     void feed(std::string_view bytes, std::vector<KeyPress>& out);
+    // Longer than any key sequence a terminal sends; what outgrows it is noise.
+    static constexpr std::size_t maxSequence = 32;
+    // The most bytes kept between reads: a sequence up to the cap, and an
+    // Esc before it that may make it Alt with the key.
+    static constexpr std::size_t maxHeld = maxSequence + 1;
+
+    // The bytes kept for an incomplete key press, never more than maxHeld.
+    std::size_t held() const { return partial_.size(); }
     // True while the bytes of an incomplete sequence wait for more.
     bool pending() const { return !partial_.empty() || tail_.has_value(); }
     // No byte came within escapeTimeout: what waits is taken as it stands.
@@ -47,8 +55,7 @@ private:
     void swallow(std::string_view& rest, std::vector<KeyPress>& out);
     void endTail(std::vector<KeyPress>& out);
 
-    // The bytes of one incomplete key press: at most a sequence's cap, and
-    // an Esc before it.
+    // The bytes of one incomplete key press.
     std::string partial_;
     std::optional<OverlongTail> tail_;
     GlyphEncoding encoding_ = GlyphEncoding::Utf8;
