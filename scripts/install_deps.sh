@@ -10,7 +10,10 @@ want=(g++ cmake make pkg-config libncurses-dev scdoc)
 packaging=(dpkg-dev file)
 # ncurses-term: the terminfo entries the tests read (alacritty, tty33,
 # linux-16color, ...); groff-base: the manual page's rendering test.
-testing=(libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev ncurses-term groff-base)
+# clang and libclang-rt-dev: the fuzzers (libFuzzer); tmux: the second
+# terminal of the end-to-end tests.
+testing=(libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev ncurses-term groff-base
+    clang libclang-rt-dev tmux)
 case "${1:-run}" in
 run) ;;
 package) want+=("${packaging[@]}") ;;

@@ -72,6 +72,15 @@ check_suite() {
 ctest_suite "tests" dev
 ctest_suite "tests under sanitizers" sanitizers
 
+# The fuzz targets, each for a bounded time (CLC_FUZZ_SECONDS, 30), all at
+# once, where clang can build them with libFuzzer.
+if bash scripts/fuzz.sh --available; then
+    check_suite "fuzzers" bash scripts/fuzz.sh "${CLC_FUZZ_SECONDS:-30}"
+else
+    echo "== fuzzers: skipped, clang with libFuzzer is not installed"
+    skipped=$((skipped + 1))
+fi
+
 summary="all suites: $passed passed, $failed failed"
 [ "$skipped" -gt 0 ] && summary+=", $skipped skipped"
 echo "$summary"

@@ -1,7 +1,5 @@
 #include "terminal/display_modes.h"
 
-#include <ranges>
-
 namespace clc {
 
 std::string setDisplayModes() {
@@ -12,7 +10,11 @@ std::string setDisplayModes() {
 
 std::string resetDisplayModes() {
     std::string bytes;
-    for (const DisplayMode& mode : displayModes | std::views::reverse) bytes += mode.reset;
+    // Reverse iterators rather than a reversed view, which clang 14 cannot
+    // build over libstdc++ 12's ranges.
+    for (auto mode = displayModes.rbegin(); mode != displayModes.rend(); ++mode) {
+        bytes += mode->reset;
+    }
     return bytes;
 }
 

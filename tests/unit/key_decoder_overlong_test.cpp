@@ -47,6 +47,10 @@ const struct OverlongCase {
     {"escape before an overlong sequence",
      "\x1b\x1b[" + std::string(30, '0') + "A",
      {escKey, unknownKey}},
+    // The same with a private parameter string.
+    {"escape before an overlong private sequence",
+     "\x1b\x1b[" + std::string(32, '?') + "8E",
+     {escKey, unknownKey}},
     // '%' makes the parameters more than digits, so the '$' after it is no
     // rxvt final byte and "0A" still belongs to the sequence.
     {"rxvt final byte after a non-digit", "\x1b[" + std::string(30, '2') + "%$0A", {unknownKey}},

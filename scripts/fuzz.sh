@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with clang and runs them all at once,
+# each for a bounded time; fails if any of them finds an input that breaks a
+# rule (the input is kept in build/fuzz/findings/). Inputs that reach new
+# code are kept in build/fuzz/corpus/, so a later run goes on from there.
+#
+#   fuzz.sh [SECONDS [TARGET...]]   run each target SECONDS (30) long
+#   fuzz.sh --available             true where clang can build a fuzzer
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build="$top/build/fuzz"
+cxx=${CLC_FUZZ_CXX:-clang++}
+targets=(key_decoder line_editor screen_renderer)
+
+available() {
+    local probe
+    probe=$(mktemp -d) || return 1
+    printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' \
+        >"$probe/probe.cpp"
+    "$cxx" -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null
+    local status=$?
+    rm -rf "$probe"
+    return $status
+}
+
+if [ "${1:-}" = --available ]; then
+    command -v "$cxx" >/dev/null && available
+    exit
+fi
+
+seconds=${1:-30}
+shift || true
+[ $# -gt 0 ] && targets=("$@")
+
+if ! command -v "$cxx" >/dev/null || ! available; then
+    echo "fuzz.sh: $cxx cannot build libFuzzer targets (Debian: clang libclang-rt-dev)" >&2
+    exit 1
+fi
+cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCLC_FUZZ=ON -DBUILD_TESTING=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
+cmake --build "$build" -j"${CLC_JOBS:-$(nproc)}" --target "${targets[@]/%/_fuzz}" || exit 1
+
+mkdir -p "$build/findings"
+pids=()
+for target in "${targets[@]}"; do
+    mkdir -p "$build/corpus/$target"
+    # A hang of a second on one input is a finding too; -timeout says so.
+    "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+        -artifact_prefix="$build/findings/$target-" \
+        "$build/corpus/$target" "$top/fuzz/corpus/$target" >"$build/$target.log" 2>&1 &
+    pids+=($!)
+done
+
+failed=0
+for i in "${!targets[@]}"; do
+    target=${targets[$i]}
+    if wait "${pids[$i]}"; then
+        echo "$target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$build/$target.log")"
+    else
+        failed=1
+        echo "$target: FOUND A FAULT"
+        grep -E 'rule broken|ERROR|SUMMARY|Test unit written' "$build/$target.log"
+    fi
+done
+exit $failed
