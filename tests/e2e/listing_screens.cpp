@@ -60,16 +60,6 @@ void putEntry(ExpectedScreen& screen, int row, std::size_t index) {
     screen.put(row, 10, entry.expansion, 15);
 }
 
-std::string entryText(std::size_t index) {
-    const Entry& entry = catalogue::at(index);
-    std::string text(entry.acronym);
-    text.resize(7, ' ');
-    text += markerOf(entry.kind);
-    text += ' ';
-    text += entry.expansion;
-    return text;
-}
-
 ExpectedScreen framePage(std::size_t first, int count) {
     ExpectedScreen screen;
     putBanner(screen);

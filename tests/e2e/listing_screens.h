@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/e2e/expected_screen.h"
+#include "tests/support/entry_text.h"
 #include "tests/support/listing_pages.h"
 
 namespace clc::e2e {
@@ -17,7 +18,7 @@ void putFramePrompt(ExpectedScreen& screen);
 // One catalogue entry on a row: acronym, marker in column 8, expansion from 10.
 void putEntry(ExpectedScreen& screen, int row, std::size_t index);
 // The entry's line as text, trailing blanks dropped (as rowText gives it).
-std::string entryText(std::size_t index);
+using testing::entryText;
 
 // The pages of the listing, from its start or from a jump.
 using testing::lastIndex;

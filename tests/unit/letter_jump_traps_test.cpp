@@ -12,6 +12,7 @@ namespace clc {
 namespace {
 
 using testing::enter;
+using testing::entryText;
 using testing::fKey;
 using testing::resumeOf;
 using testing::space;
@@ -80,9 +81,9 @@ TEST_P(LetterJumpTrapSwitches, KeyMeetsTheTrapsAsTheyStandAtItsCheckPoint) {
             device.type(enter);
             EXPECT_EQ(run(), scriptRanDry);
             // The pause waited on the first page: no frame had been drawn.
-            EXPECT_EQ(trimmed(atWait(1), 5), entryLine(0));
+            EXPECT_EQ(trimmed(atWait(1), 5), entryText(0));
             EXPECT_EQ(trimmed(atWait(2), 12), "Enter a letter to jump to:");
-            EXPECT_EQ(trimmed(device.shown, 5), entryLine(resumeOf('M')));
+            EXPECT_EQ(trimmed(device.shown, 5), entryText(resumeOf('M')));
             break;
         case Outcome::Ordinary:
             typeText("m");
@@ -90,7 +91,7 @@ TEST_P(LetterJumpTrapSwitches, KeyMeetsTheTrapsAsTheyStandAtItsCheckPoint) {
             EXPECT_EQ(run(), scriptRanDry);
             EXPECT_EQ(trimmed(atWait(1), 12), "Enter a letter to jump to:");
             // The function key put nothing into the answer.
-            EXPECT_EQ(trimmed(device.shown, 5), entryLine(resumeOf('M')));
+            EXPECT_EQ(trimmed(device.shown, 5), entryText(resumeOf('M')));
             break;
     }
 }

@@ -8,6 +8,7 @@ namespace clc {
 namespace {
 
 using testing::enter;
+using testing::entryText;
 using testing::fKey;
 using testing::lastIndex;
 using testing::listingPage;
@@ -28,7 +29,7 @@ protected:
             const int row = firstRow + i;
             const std::size_t at = index + static_cast<std::size_t>(i);
             SCOPED_TRACE("row " + std::to_string(row) + ", entry " + std::to_string(at));
-            EXPECT_EQ(trimmed(screen, row), entryLine(at));
+            EXPECT_EQ(trimmed(screen, row), entryText(at));
             EXPECT_EQ(colourAt(screen, row, 1), 9);
             EXPECT_EQ(colourAt(screen, row, 8), 5);
             EXPECT_EQ(colourAt(screen, row, 10), 15);
@@ -302,6 +303,7 @@ namespace clc {
 namespace {
 
 using testing::enter;
+using testing::entryText;
 using testing::fKey;
 using testing::lastIndex;
 using testing::listingPage;
@@ -318,11 +320,6 @@ protected:
         device.type(fKey(4));
         typeText(answer);
         device.type(enter);
-    }
-    std::string acronymOnRow(const TextScreen& screen, int row) {
-        std::string t = screen.rowText(row).substr(0, 7);
-        t.erase(t.find_last_not_of(' ') + 1);
-        return t;
     }
 };
 
@@ -355,10 +352,10 @@ TEST_P(LetterJumpAnswerTest, ResumesAtTheSectionWithAFullFirstPage) {
     EXPECT_EQ(run(), scriptRanDry);
     const TextScreen& screen = device.shown;
     const std::size_t index = resumeOf(GetParam().section);
-    EXPECT_EQ(trimmed(screen, 5), entryLine(index));
-    EXPECT_EQ(trimmed(screen, 12), index + 7 < catalogue::size() ? entryLine(index + 7) : "");
+    EXPECT_EQ(trimmed(screen, 5), entryText(index));
+    EXPECT_EQ(trimmed(screen, 12), index + 7 < catalogue::size() ? entryText(index + 7) : "");
     const int onPage = pageFrom(index, 1).count;
-    EXPECT_EQ(trimmed(screen, 4 + onPage), entryLine(index + static_cast<std::size_t>(onPage) - 1));
+    EXPECT_EQ(trimmed(screen, 4 + onPage), entryText(index + static_cast<std::size_t>(onPage) - 1));
     EXPECT_EQ(trimmed(screen, 5 + onPage), "");
 }
 
@@ -381,7 +378,7 @@ TEST_P(NoLetterTest, LeavesTheBlankFrameUntilAKey) {
     for (int row = 5; row <= 22; ++row) EXPECT_EQ(trimmed(blank, row), "") << row;
     // The page wait that F4 interrupted goes on; the entry that filled the
     // page opens the next one.
-    EXPECT_EQ(trimmed(device.shown, 5), entryLine(16));
+    EXPECT_EQ(trimmed(device.shown, 5), entryText(16));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, NoLetterTest,
@@ -394,7 +391,7 @@ TEST_F(LetterJumpTest, JumpFromTheEndOfTheListRunsToTheEndAgain) {
     device.type(space);
     EXPECT_EQ(run(), 0);
     const TextScreen& end = device.screensAtWaits.at(device.screensAtWaits.size() - 2);
-    EXPECT_EQ(trimmed(end, 5), entryLine(lastIndex));
+    EXPECT_EQ(trimmed(end, 5), entryText(lastIndex));
     EXPECT_EQ(trimmed(end, 6), "");
     EXPECT_EQ(device.screensAtWaits.back().rows(), 43);
 }
@@ -404,7 +401,7 @@ TEST_F(LetterJumpTest, RedoFromStartThenALetter) {
     typeText("w");
     device.type(enter);
     EXPECT_EQ(run(), scriptRanDry);
-    EXPECT_EQ(trimmed(device.shown, 5), entryLine(resumeOf('W')));
+    EXPECT_EQ(trimmed(device.shown, 5), entryText(resumeOf('W')));
 }
 
 TEST_F(LetterJumpTest, CtrlCDuringTheQuestionEndsTheProgram) {
@@ -449,7 +446,7 @@ TEST_F(LetterJumpTest, AThousandJumpsLeaveNothingBehind) {
         }
     };
     EXPECT_EQ(run(), scriptRanDry);
-    EXPECT_EQ(trimmed(device.shown, 5), entryLine(resumeOf('B')));  // the last answer was "b"
+    EXPECT_EQ(trimmed(device.shown, 5), entryText(resumeOf('B')));  // the last answer was "b"
     ASSERT_GE(liveAtQuestions.size(), static_cast<std::size_t>(jumps));
     EXPECT_EQ(liveAtQuestions.back(), liveAtQuestions[10]);
     // Every wait stands at the same few depths: jumps unwind, they do not pile up.

@@ -10,6 +10,7 @@
 #include "console/key_traps.h"
 #include "console/program_exit.h"
 #include "lister/lister.h"
+#include "tests/support/entry_text.h"
 #include "tests/support/keys.h"
 #include "tests/support/scripted_device.h"
 #include "tests/support/trimmed.h"
@@ -53,17 +54,6 @@ protected:
     }
     static int colourAt(const TextScreen& screen, int row, int column) {
         return screen.cell(row, column).foreground;
-    }
-
-    // The entry line of catalogue index `index` as the lister writes it.
-    static std::string entryLine(std::size_t index) {
-        const Entry& entry = catalogue::at(index);
-        std::string line(entry.acronym);
-        line.resize(7, ' ');
-        line += markerOf(entry.kind);
-        line += ' ';
-        line += entry.expansion;
-        return line;
     }
 };
 
