@@ -3,9 +3,7 @@
 // right cell. The bytes are read back as such a terminal reads them (each a
 // character of its set) and shown through libvterm.
 #include <gtest/gtest.h>
-#include <vterm.h>
 
-#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -16,6 +14,7 @@
 #include "terminal/encoded_glyphs.h"
 #include "terminal/glyph_encoding.h"
 #include "terminal/screen_renderer.h"
+#include "tests/support/virtual_terminal.h"
 
 namespace clc {
 namespace {
@@ -31,32 +30,20 @@ std::string asUtf8(GlyphEncoding encoding, std::string_view bytes) {
     return out;
 }
 
+// A terminal whose character set is `encoding`, in the mode the back end
+// leaves a terminal in.
 class SingleByteTerminal {
 public:
-    explicit SingleByteTerminal(GlyphEncoding encoding)
-        : encoding_(encoding), vterm_(vterm_new(25, 80)) {
-        vterm_set_utf8(vterm_.get(), 1);
-        screen_ = vterm_obtain_screen(vterm_.get());
-        vterm_screen_reset(screen_, 1);
-        feed("\x1b[?7l");  // autowrap off, as the back end sets it
+    explicit SingleByteTerminal(GlyphEncoding encoding) : encoding_(encoding) {
+        terminal_.feed("\x1b[?7l");  // autowrap off, as the back end sets it
     }
-    void feed(std::string_view bytes) {
-        const std::string utf8 = asUtf8(encoding_, bytes);
-        vterm_input_write(vterm_.get(), utf8.data(), utf8.size());
-    }
-    char32_t character(int row, int column) const {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-        return cell.chars[0] == 0 ? U' ' : cell.chars[0];
-    }
+    void feed(std::string_view bytes) { terminal_.feed(asUtf8(encoding_, bytes)); }
+    // The cell's character in UTF-8; a blank cell shows " ".
+    std::string character(int row, int column) const { return terminal_.cell(row, column).text; }
 
 private:
-    struct FreeVTerm {
-        void operator()(VTerm* vterm) const { vterm_free(vterm); }
-    };
     GlyphEncoding encoding_;
-    std::unique_ptr<VTerm, FreeVTerm> vterm_;
-    VTermScreen* screen_ = nullptr;
+    testing::VirtualTerminal terminal_{25, 80};
 };
 
 bool isBlankCode(std::uint8_t code) {
@@ -77,12 +64,12 @@ bool isBlankCode(std::uint8_t code) {
                     ? U' '
                     : characterOfByte(glyphs.encoding(), static_cast<std::uint8_t>(bytes[0]))
                           .value_or(U'\uFFFD');
-            const char32_t shown = terminal.character(row, column);
-            if (shown == wanted) continue;
+            const std::string shown = terminal.character(row, column);
+            if (shown == testing::utf8Of(wanted)) continue;
             if (++mismatches <= 5) {
                 report << "\n  row " << row << " column " << column << ": code " << int{code}
-                       << " should show U+" << std::hex << std::uint32_t{wanted} << ", shows U+"
-                       << std::uint32_t{shown} << std::dec;
+                       << " should show U+" << std::hex << std::uint32_t{wanted} << std::dec
+                       << ", shows \"" << shown << "\"";
             }
         }
     }
