@@ -120,6 +120,17 @@ ExpectedScreen helpScreen() {
     return screen;
 }
 
+ExpectedScreen questionScreen() {
+    ExpectedScreen screen = framePage(0, 0);
+    screen.put(questionRow, 1, jumpQuestion, 1);
+    screen.put(questionRow, 26, ":", 5);
+    return screen;
+}
+
+ExpectedScreen jumpPage(std::size_t first) {
+    return framePage(testing::pageFrom(first, 1));
+}
+
 ExpectedScreen closingScreen() {
     ExpectedScreen screen(43, 80);
     putPieces(screen, closingPieces);

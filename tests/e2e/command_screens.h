@@ -1,6 +1,10 @@
 // The screens the function-key commands draw, as the user should see them:
-// the help over the banner, and the closing screen on its 43-row display.
+// the help over the banner, the letter jump's question and the page it
+// leads to, and the closing screen on its 43-row display.
 #pragma once
+
+#include <cstddef>
+#include <string_view>
 
 #include "tests/e2e/expected_screen.h"
 
@@ -9,6 +13,13 @@ namespace clc::e2e {
 // The banner, the table of the four function keys and its syntax key, and
 // the footer prompt; 25 by 80.
 ExpectedScreen helpScreen();
+// The letter jump's question on a blank frame, on row questionRow.
+inline constexpr int questionRow = 12;
+inline constexpr std::string_view jumpQuestion = "Enter a letter to jump to";
+ExpectedScreen questionScreen();
+// The frame as a jump leaves it: entries from `first` on rows 5 onward, as
+// many as the first page after a frame holds or as the catalogue has left.
+ExpectedScreen jumpPage(std::size_t first);
 // The release notes, the boards and their numbers, and the framed thank-you;
 // 43 by 80, so a smaller terminal never shows it.
 ExpectedScreen closingScreen();

@@ -44,13 +44,20 @@ void ExpectedScreen::replace(std::string_view from, std::string_view to) {
 }
 
 ::testing::AssertionResult ExpectedScreen::shownBy(const testing::VirtualTerminal& terminal) const {
+    return shownBy([&terminal](int row, int column) { return terminal.cell(row, column); },
+                   [&terminal] { return terminal.dump(); });
+}
+
+::testing::AssertionResult ExpectedScreen::shownBy(
+    const std::function<testing::Cell(int, int)>& cellAt,
+    const std::function<std::string()>& dump) const {
     std::ostringstream mismatches;
     int count = 0;
     for (int row = 1; row <= rows_; ++row) {
         for (int column = 1; column <= columns_; ++column) {
             const Wanted& wanted =
                 cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
-            const testing::Cell shown = terminal.cell(row, column);
+            const testing::Cell shown = cellAt(row, column);
             const bool same = shown.text == wanted.text &&
                               (wanted.text == " " || shown.foreground == wanted.foreground) &&
                               shown.background == 0 && !shown.reverse;
@@ -65,7 +72,7 @@ void ExpectedScreen::replace(std::string_view from, std::string_view to) {
     if (count == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << count << " cells differ:\n"
                                          << mismatches.str() << "the screen:\n"
-                                         << terminal.dump();
+                                         << dump();
 }
 
 }  // namespace clc::e2e

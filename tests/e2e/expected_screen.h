@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,10 @@ public:
     // Every cell's character; the foreground of each non-blank cell; the
     // black background and no reverse video in every cell.
     ::testing::AssertionResult shownBy(const testing::VirtualTerminal& terminal) const;
+    // The same against another terminal's picture: its cell at (row, column)
+    // from 1, and all of it as text for a failure message.
+    ::testing::AssertionResult shownBy(const std::function<testing::Cell(int, int)>& cellAt,
+                                       const std::function<std::string()>& dump) const;
 
 private:
     struct Wanted {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "tests/e2e/command_screens.h"
 #include "tests/e2e/listing_screens.h"
 #include "tests/e2e/session_checks.h"
 #include "tests/e2e/terminal_session.h"
@@ -35,7 +36,7 @@ TEST_P(FreshFrameAfterJumpQuestion, NextPageShowsNothingOfTheQuestion) {
     TerminalSession session;
     ASSERT_TRUE(showsPage(session, 1));
     ASSERT_TRUE(press(session, keys::f4));
-    ASSERT_TRUE(session.waitForTextAnywhere("Enter a letter to jump to"));
+    ASSERT_TRUE(showsEventually(session, questionScreen()));
     // Each refused answer scrolls the question and its messages further up.
     for (int i = 0; i < GetParam().refusals; ++i) ASSERT_TRUE(answer(session, "a,"));
     ASSERT_TRUE(answer(session, "hello"));

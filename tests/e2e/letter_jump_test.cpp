@@ -21,25 +21,10 @@
 namespace clc::e2e {
 namespace {
 
-constexpr int questionRow = 12;
 constexpr int lineColumn = 27;  // the first cell of the typed line
 
-constexpr std::string_view question = "Enter a letter to jump to";
 constexpr std::string_view redoMessage = "Redo from start";
 constexpr std::string_view closingThanks = "Thank you for using CLC!";
-
-// The frame as a jump leaves it: entries from `first` on rows 5 onward, as
-// many as the first page after a frame holds or as the catalogue has left.
-ExpectedScreen jumpPage(std::size_t first) {
-    return framePage(pageFrom(first, 1));
-}
-
-ExpectedScreen questionScreen() {
-    ExpectedScreen screen = framePage(0, 0);
-    screen.put(questionRow, 1, question, 1);
-    screen.put(questionRow, 26, ":", 5);
-    return screen;
-}
 
 // The line editor waits for a key: the cursor shown on the typing cell.
 ::testing::AssertionResult waitsForKeyAt(TerminalSession& session, int row, int column,
@@ -347,7 +332,7 @@ TEST(LetterJumpBreak, CtrlCStopsTheProgramAfterOneKeyAndGivesTheTerminalBack) {
         << session.screen().dump();
     ASSERT_TRUE(session.waitForTextAt(13, 1, "Press any key to return to system"))
         << session.screen().dump();
-    EXPECT_EQ(session.rowText(questionRow), std::string(question) + ":ab*Break*");
+    EXPECT_EQ(session.rowText(questionRow), std::string(jumpQuestion) + ":ab*Break*");
 
     EXPECT_EQ(pressUntilExit(session, "q"), ExitStatus::exitedWith(0));
     EXPECT_TRUE(terminalGivenBack(session));

@@ -1,0 +1,74 @@
+// clc running inside tmux, a second terminal emulator independent of
+// libvterm: a tmux server of its own (its own socket in a directory of its
+// own, its own settings, no status line), keys typed with send-keys, and the screen read back with
+// capture-pane, text and colours. The server is killed when the session
+// ends.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/virtual_terminal.h"
+
+namespace clc::e2e {
+
+using namespace std::chrono_literals;
+
+// The pane as capture-pane -e -p -N gives it, cell by cell, in the terms of
+// the libvterm terminal (rows and columns from 1, PC palette colours).
+class TmuxScreen {
+public:
+    TmuxScreen(int rows, int columns, std::string_view captured);
+
+    // tmux leaves out the cells after the last one written on a row (those
+    // only erased), and with them their colours: they read as blank on black.
+    testing::Cell cell(int row, int column) const;
+    std::string dump() const;
+
+private:
+    int rows_;
+    int columns_;
+    std::vector<std::vector<testing::Cell>> lines_;
+};
+
+class TmuxSession {
+public:
+    // True where tmux can be run.
+    static bool available();
+
+    // Starts the program in a detached tmux window of the given size.
+    TmuxSession(int rows, int columns);
+    ~TmuxSession();
+    TmuxSession(const TmuxSession&) = delete;
+    TmuxSession& operator=(const TmuxSession&) = delete;
+
+    // Keys by tmux's names ("F1", "Space", "Enter"), or text typed as it is.
+    bool sendKeys(std::initializer_list<std::string_view> names);
+    bool sendText(std::string_view text);
+
+    TmuxScreen capture() const;
+    // How many bytes the program has read, as the kernel counts them.
+    std::optional<long long> bytesRead() const;
+    // The program's exit status once it has ended.
+    std::optional<int> exitStatus() const;
+
+    bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s);
+
+private:
+    // Runs tmux on this session's server; its output, or nothing if it failed.
+    std::optional<std::string> tmux(std::vector<std::string> arguments) const;
+    std::optional<std::string> paneFormat(std::string_view format) const;
+
+    int rows_;
+    int columns_;
+    // Where the server's socket and settings are; empty if none could be made.
+    std::string directory_;
+    int pid_ = 0;
+};
+
+}  // namespace clc::e2e
