@@ -6,7 +6,10 @@
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top" || exit 1
-bash scripts/install_deps.sh test || exit 1
+if ! bash scripts/install_deps.sh test; then
+    echo "all suites: 0 passed, 1 failed"
+    exit 1
+fi
 jobs=${CLC_JOBS:-$(nproc)}
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
