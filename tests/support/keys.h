@@ -16,9 +16,18 @@ constexpr KeyPress ext(int code) {
 }
 inline constexpr KeyPress space = ch(' ');
 inline constexpr KeyPress enter = ch(13);
-// F1..F4 and on, unmodified.
+// F1..F10 by number, unmodified and with Shift, Ctrl or Alt held.
 constexpr KeyPress fKey(int n) {
     return ext(key::F1 + n - 1);
+}
+constexpr KeyPress shiftFKey(int n) {
+    return ext(key::ShiftF1 + n - 1);
+}
+constexpr KeyPress ctrlFKey(int n) {
+    return ext(key::CtrlF1 + n - 1);
+}
+constexpr KeyPress altFKey(int n) {
+    return ext(key::AltF1 + n - 1);
 }
 
 // One character key per byte of the text.

@@ -5,29 +5,19 @@
 #include <string>
 
 #include "console/console.h"
+#include "tests/support/keys.h"
 #include "tests/support/scripted_device.h"
 
 namespace clc {
 namespace {
 
+using testing::altFKey;
+using testing::ch;
+using testing::ctrlFKey;
+using testing::fKey;
 using testing::ScriptedDevice;
 using testing::ScriptExhausted;
-
-constexpr KeyPress F(int n) {
-    return KeyPress::extended(key::F1 + n - 1);
-}
-constexpr KeyPress ShiftF(int n) {
-    return KeyPress::extended(key::ShiftF1 + n - 1);
-}
-constexpr KeyPress CtrlF(int n) {
-    return KeyPress::extended(key::CtrlF1 + n - 1);
-}
-constexpr KeyPress AltF(int n) {
-    return KeyPress::extended(key::AltF1 + n - 1);
-}
-constexpr KeyPress Ch(int c) {
-    return KeyPress::character(c);
-}
+using testing::shiftFKey;
 
 // A console with traps, and handlers that log what they do.
 class KeyTrapsTest : public ::testing::Test {
@@ -46,12 +36,12 @@ protected:
 };
 
 TEST_F(KeyTrapsTest, OffKeysAreOrdinaryKeysWithTheirOwnCodes) {
-    device.typeAhead({F(1), ShiftF(3), CtrlF(2), AltF(4), Ch('a')});
-    EXPECT_EQ(console.pollKey(), F(1));
-    EXPECT_EQ(console.pollKey(), ShiftF(3));
-    EXPECT_EQ(console.pollKey(), CtrlF(2));
-    EXPECT_EQ(console.pollKey(), AltF(4));
-    EXPECT_EQ(console.pollKey(), Ch('a'));
+    device.typeAhead({fKey(1), shiftFKey(3), ctrlFKey(2), altFKey(4), ch('a')});
+    EXPECT_EQ(console.pollKey(), fKey(1));
+    EXPECT_EQ(console.pollKey(), shiftFKey(3));
+    EXPECT_EQ(console.pollKey(), ctrlFKey(2));
+    EXPECT_EQ(console.pollKey(), altFKey(4));
+    EXPECT_EQ(console.pollKey(), ch('a'));
     EXPECT_EQ(console.pollKey(), std::nullopt);
 }
 
@@ -59,10 +49,10 @@ TEST_F(KeyTrapsTest, ArmedKeyIsClaimedWithAnyModifierAndServicedOnce) {
     armAll();
     logOnly(3);
     // Every modifier form is key 3; repeats before a check point merge.
-    device.typeAhead({F(3), ShiftF(3), CtrlF(3), AltF(3), Ch('x')});
+    device.typeAhead({fKey(3), shiftFKey(3), ctrlFKey(3), altFKey(3), ch('x')});
     // The check point that begins the poll takes the presses in and services
     // key 3 once; the ordinary key is left for the poll.
-    EXPECT_EQ(console.pollKey(), Ch('x'));
+    EXPECT_EQ(console.pollKey(), ch('x'));
     EXPECT_EQ(log, "<3>");
     EXPECT_EQ(console.pollKey(), std::nullopt);
     EXPECT_EQ(log, "<3>");
@@ -70,11 +60,11 @@ TEST_F(KeyTrapsTest, ArmedKeyIsClaimedWithAnyModifierAndServicedOnce) {
 }
 
 TEST_F(KeyTrapsTest, RoutingIsDecidedWhenThePressIsTakenIn) {
-    device.typeAhead({F(1)});
+    device.typeAhead({fKey(1)});
     console.takeInKeys();  // queued while Off
     traps.trapOn(1);
     logOnly(1);
-    EXPECT_EQ(console.pollKey(), F(1));
+    EXPECT_EQ(console.pollKey(), fKey(1));
     EXPECT_EQ(log, "");
 }
 
@@ -83,13 +73,13 @@ TEST_F(KeyTrapsTest, HandlerRunsStoppedAndItsOwnPressesAreRememberedForLater) {
     traps.setHandler(3, [this] {
         log += "[pause";
         EXPECT_EQ(traps.state(3), TrapState::Stopped);
-        device.typeAhead({F(3)});  // pressed while the handler runs
+        device.typeAhead({fKey(3)});  // pressed while the handler runs
         console.waitKey();
         log += "]";
     });
-    device.typeAhead({F(3)});
-    device.type({Ch('a')});  // ends the first pause
-    device.type({Ch('b')});  // ends the second one
+    device.typeAhead({fKey(3)});
+    device.type({ch('a')});  // ends the first pause
+    device.type({ch('b')});  // ends the second one
     traps.checkEvents();     // collects and runs the first pause
     EXPECT_EQ(log, "[pause]");
     EXPECT_TRUE(traps.pending(3));  // remembered, serviced by the next check point only
@@ -105,14 +95,14 @@ TEST_F(KeyTrapsTest, WaitTurnsAgainInsteadOfBlockingWhileAServiceIsQueued) {
     int pauses = 0;
     traps.setHandler(3, [&] {
         ++pauses;
-        if (pauses == 1) device.typeAhead({F(3)});
+        if (pauses == 1) device.typeAhead({fKey(3)});
         console.waitKey();
     });
-    device.typeAhead({F(3)});
-    device.type({Ch('a')});  // ends pause 1
-    device.type({Ch('b')});  // ends pause 2
-    device.type({Ch('c')});  // ends the outer wait
-    EXPECT_EQ(console.waitKey(), Ch('c'));
+    device.typeAhead({fKey(3)});
+    device.type({ch('a')});  // ends pause 1
+    device.type({ch('b')});  // ends pause 2
+    device.type({ch('c')});  // ends the outer wait
+    EXPECT_EQ(console.waitKey(), ch('c'));
     EXPECT_EQ(pauses, 2);
     EXPECT_EQ(device.waits, 3);
 }
@@ -125,7 +115,7 @@ TEST_F(KeyTrapsTest, LatchesAreCollectedInKeyOrderAndNestAtTheNextCheckPoint) {
         log += "1>";
     });
     logOnly(3);
-    device.typeAhead({F(3), F(1)});
+    device.typeAhead({fKey(3), fKey(1)});
     traps.checkEvents();
     EXPECT_EQ(log, "<1<3>1>");
 }
@@ -133,25 +123,25 @@ TEST_F(KeyTrapsTest, LatchesAreCollectedInKeyOrderAndNestAtTheNextCheckPoint) {
 TEST_F(KeyTrapsTest, TrapOffForgetsUnservicedPresses) {
     armAll();
     logOnly(1);
-    device.typeAhead({F(1)});
+    device.typeAhead({fKey(1)});
     console.takeInKeys();
     traps.trapOff(1);  // its own check point runs first and would service...
     // ...so the press was serviced before the trap went Off; a later one
     // taken in while Off is an ordinary key.
     EXPECT_EQ(log, "<1>");
-    device.typeAhead({F(1)});
-    EXPECT_EQ(console.pollKey(), F(1));
+    device.typeAhead({fKey(1)});
+    EXPECT_EQ(console.pollKey(), fKey(1));
 
     // A press remembered while Stopped is forgotten by trapOff.
     traps.trapOn(2);
     traps.setHandler(2, [this] {
-        device.typeAhead({F(2)});
+        device.typeAhead({fKey(2)});
         console.write("");  // takes the press in: remembered
         EXPECT_TRUE(traps.pending(2));
         traps.trapOff(2);
         log += "<2>";
     });
-    device.typeAhead({F(2)});
+    device.typeAhead({fKey(2)});
     traps.checkEvents();
     traps.checkEvents();
     EXPECT_EQ(log, "<1><2>");
@@ -161,7 +151,7 @@ TEST_F(KeyTrapsTest, TrapOffForgetsUnservicedPresses) {
 
 TEST_F(KeyTrapsTest, PressBeforeItsHandlerIsSetWaitsUntilOneIs) {
     traps.trapOn(1);
-    device.typeAhead({F(1)});
+    device.typeAhead({fKey(1)});
     traps.checkEvents();
     EXPECT_TRUE(traps.pending(1));
     EXPECT_EQ(traps.serviceQueueSize(), 0);
@@ -174,7 +164,7 @@ TEST_F(KeyTrapsTest, PressBeforeItsHandlerIsSetWaitsUntilOneIs) {
 TEST_F(KeyTrapsTest, HandlerTurningItsKeyOffLeavesItOff) {
     armAll();
     traps.setHandler(1, [this] { traps.trapOff(1); });
-    device.typeAhead({F(1)});
+    device.typeAhead({fKey(1)});
     traps.checkEvents();
     EXPECT_EQ(traps.state(1), TrapState::Off);
 }
@@ -186,21 +176,21 @@ TEST_F(KeyTrapsTest, AbandonedHandlerLeavesTrapsAsItSetThem) {
         traps.trapsAllOff();
         throw Abandon{};
     });
-    device.typeAhead({F(4)});
+    device.typeAhead({fKey(4)});
     EXPECT_THROW(traps.checkEvents(), Abandon);
     for (int key = 1; key <= 4; ++key) EXPECT_EQ(traps.state(key), TrapState::Off);
     EXPECT_EQ(traps.serviceQueueSize(), 0);
     // And the table works as before afterwards.
     armAll();
     logOnly(4);
-    device.typeAhead({F(4)});
+    device.typeAhead({fKey(4)});
     traps.checkEvents();
     EXPECT_EQ(log, "<4>");
 }
 
 TEST_F(KeyTrapsTest, WaitWithNothingToDoBlocksOnTheDevice) {
-    device.type({Ch('q')});
-    EXPECT_EQ(console.waitKey(), Ch('q'));
+    device.type({ch('q')});
+    EXPECT_EQ(console.waitKey(), ch('q'));
     EXPECT_EQ(device.waits, 1);
     EXPECT_THROW(console.waitKey(), ScriptExhausted);
 }
