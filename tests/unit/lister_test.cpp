@@ -35,6 +35,10 @@ protected:
             EXPECT_EQ(colourAt(screen, row, 10), 15);
         }
     }
+    // The page's entries on rows 5 onward.
+    static void expectPage(const TextScreen& screen, Page page) {
+        expectEntries(screen, 5, page.first, page.count);
+    }
     static void expectFrame(const TextScreen& screen) {
         EXPECT_EQ(screen.rows(), 25);
         EXPECT_EQ(trimmed(screen, 1),
@@ -92,19 +96,19 @@ TEST_F(ListerTest, ListsEveryPageThenClosesAfterTheLastOne) {
     ASSERT_EQ(device.waits, pageCount + 1);
 
     expectFrame(atWait(0));
-    expectEntries(atWait(0), 5, 0, 16);
+    expectPage(atWait(0), listingPage(1));
     EXPECT_EQ(trimmed(atWait(0), 21), "");
     EXPECT_EQ(trimmed(atWait(0), 22), "");
 
     expectFrame(atWait(1));
-    expectEntries(atWait(1), 5, 16, 17);
+    expectPage(atWait(1), listingPage(2));
     EXPECT_EQ(trimmed(atWait(1), 22), "");
 
     // The last page ends with the last entry and waits there.
     const Page last = listingPage(pageCount);
     const TextScreen& lastPage = atWait(static_cast<std::size_t>(pageCount - 1));
     expectFrame(lastPage);
-    expectEntries(lastPage, 5, last.first, last.count);
+    expectPage(lastPage, last);
     EXPECT_EQ(last.first + static_cast<std::size_t>(last.count) - 1, lastIndex);
     const std::string_view lastAcronym = catalogue::at(lastIndex).acronym;
     EXPECT_EQ(text(lastPage, 4 + last.count, 1, lastAcronym.size()), lastAcronym);
@@ -134,7 +138,7 @@ TEST_F(ListerTest, KeysTypedDuringAPageSkipOnePageEach) {
     EXPECT_EQ(run(), scriptRanDry);
     // The burst ends three page waits without blocking, the fourth key one more.
     ASSERT_EQ(device.waits, 3);
-    expectEntries(device.shown, 5, 16 + 17 * 3, 17);
+    expectPage(device.shown, listingPage(5));
 }
 
 TEST_F(ListerTest, HelpReplacesThePageAndTheNextKeyContinuesTheListing) {
@@ -143,7 +147,7 @@ TEST_F(ListerTest, HelpReplacesThePageAndTheNextKeyContinuesTheListing) {
     ASSERT_EQ(device.waits, 3);
     expectHelp(atWait(1));
     expectFrame(atWait(2));
-    expectEntries(atWait(2), 5, 16, 17);
+    expectPage(atWait(2), listingPage(2));
 }
 
 TEST_F(ListerTest, HelpServicedWhileWritingGoesOnBelowTheHelpText) {
@@ -168,8 +172,8 @@ TEST_F(ListerTest, PauseCostsOneExtraKey) {
     typeEach({fKey(3), space, space});
     EXPECT_EQ(run(), scriptRanDry);
     ASSERT_EQ(device.waits, 4);
-    expectEntries(atWait(2), 5, 0, 16);  // still the first page after the pause
-    expectEntries(device.shown, 5, 16, 17);
+    expectPage(atWait(2), listingPage(1));  // still the first page after the pause
+    expectPage(device.shown, listingPage(2));
 }
 
 TEST_F(ListerTest, F3DuringAPauseStartsASecondPause) {
@@ -177,8 +181,8 @@ TEST_F(ListerTest, F3DuringAPauseStartsASecondPause) {
     EXPECT_EQ(run(), scriptRanDry);
     // Page wait, pause, end it, second pause, end it, end the page wait.
     ASSERT_EQ(device.waits, 6);
-    expectEntries(atWait(4), 5, 0, 16);
-    expectEntries(device.shown, 5, 16, 17);
+    expectPage(atWait(4), listingPage(1));
+    expectPage(device.shown, listingPage(2));
 }
 
 TEST_F(ListerTest, HelpInsideAPauseDropsARememberedPause) {
@@ -187,7 +191,7 @@ TEST_F(ListerTest, HelpInsideAPauseDropsARememberedPause) {
     ASSERT_EQ(device.waits, 6);
     expectHelp(atWait(3));  // drawn inside the pause
     expectHelp(atWait(4));  // the pause has ended; the page wait goes on
-    expectEntries(device.shown, 5, 16, 17);
+    expectPage(device.shown, listingPage(2));
 }
 
 TEST_F(ListerTest, ModifiedFunctionKeysActLikeThePlainKeyWhileArmed) {
@@ -196,7 +200,7 @@ TEST_F(ListerTest, ModifiedFunctionKeysActLikeThePlainKeyWhileArmed) {
     EXPECT_EQ(run(), scriptRanDry);
     ASSERT_EQ(device.waits, 6);
     expectHelp(atWait(1));
-    expectEntries(atWait(3), 5, 16, 17);  // the pause held page 2 for one key
+    expectPage(atWait(3), listingPage(2));  // the pause held page 2 for one key
 }
 
 TEST_F(ListerTest, ClosingScreenFromAPageWait) {
