@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "terminal/bounded_write.h"
+
 namespace clc {
 
 namespace {
@@ -32,6 +34,7 @@ std::atomic<bool> emergencyArmed{false};
 int emergencyOutputFd = -1;
 std::array<char, emergencyCapacity> emergencyBytes{};
 std::size_t emergencyLength = 0;
+bool emergencyOutputNonBlocking = false;
 int emergencyModeFd = -1;
 termios emergencyMode{};
 bool emergencyHasMode = false;
@@ -124,22 +127,14 @@ void onInputSignal(int) {
 void onCrashSignal(int signal) {
     if (inputGiveBackArmed.exchange(false)) InputWakeup::giveBack(emergencyInput);
     if (emergencyArmed.exchange(false)) {
-        std::size_t done = 0;
-        while (done < emergencyLength) {
-            const ssize_t n =
-                ::write(emergencyOutputFd, emergencyBytes.data() + done, emergencyLength - done);
-            if (n > 0) {
-                done += static_cast<std::size_t>(n);
-            } else if (n < 0 && errno == EINTR) {
-                continue;
-            } else {
-                break;
-            }
-        }
+        // The keyboard first: it needs no output, so a terminal that takes
+        // nothing more still gets it back.
         if (emergencyHasMode) {
             while (::tcsetattr(emergencyModeFd, TCSANOW, &emergencyMode) != 0 && errno == EINTR) {
             }
         }
+        writeWithin(emergencyOutputFd, emergencyBytes.data(), emergencyLength, giveBackWaitMs,
+                    emergencyOutputNonBlocking);
     }
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
@@ -154,10 +149,10 @@ struct sigaction actionFor(Role role) {
     sigemptyset(&action.sa_mask);
     switch (role) {
         case Role::Ends:
+        case Role::Stops:
             // No SA_RESTART: see the class comment.
             action.sa_handler = onFlagSignal;
             break;
-        case Role::Stops:
         case Role::Resumes:
         case Role::Resizes:
             action.sa_handler = onFlagSignal;
@@ -313,11 +308,12 @@ void SignalWatch::disarmInputGiveBack() {
     inputGiveBackArmed.store(false);
 }
 
-void SignalWatch::armEmergency(int outputFd, std::string_view restore, int modeFd,
-                               const termios* mode) {
+void SignalWatch::armEmergency(int outputFd, std::string_view restore, bool outputNonBlocking,
+                               int modeFd, const termios* mode) {
     if (!started_) return;
     emergencyArmed.store(false);
     emergencyOutputFd = outputFd;
+    emergencyOutputNonBlocking = outputNonBlocking;
     emergencyLength = std::min(restore.size(), emergencyCapacity);
     std::memcpy(emergencyBytes.data(), restore.data(), emergencyLength);
     emergencyModeFd = modeFd;

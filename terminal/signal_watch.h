@@ -3,8 +3,9 @@
 // write a byte to a self-pipe, so that a blocked poll() wakes up; the real
 // work happens in the flow. The one exception is a crash, which has no flow
 // left to come back to: its handler, on a stack of its own so that a stack
-// overflow still reaches it, writes a byte string prepared in advance and
-// restores the terminal's mode before the default action runs.
+// overflow still reaches it, restores the terminal's mode and writes a byte
+// string prepared in advance, waiting only briefly for a terminal that takes
+// nothing, before the default action runs.
 #pragma once
 
 #include <signal.h>
@@ -40,10 +41,10 @@ struct PendingSignals {
 // watch can be started at a time, and a second start() is refused instead
 // of stealing the handlers.
 //
-// The handlers of the terminating signals are installed without SA_RESTART:
-// a write() blocked on a terminal that does not drain then returns (EINTR,
-// or the count written so far), and the flow can act on the signal. The
-// others restart what they interrupt.
+// The handlers of the terminating signals and of SIGTSTP are installed
+// without SA_RESTART: a write() blocked on a terminal that does not drain
+// then returns (EINTR, or the count written so far), and the flow can act on
+// the signal. The others restart what they interrupt.
 class SignalWatch {
 public:
     SignalWatch() = default;
@@ -75,12 +76,15 @@ public:
     // Whether bytes arrived since the last call; one atomic load.
     bool inputArrived();
 
-    // What a crash signal does before the default action: writes `restore`
-    // to `outputFd` and, if `mode` is given, applies it to `modeFd` with
-    // tcsetattr (the mode belongs to the descriptor it was read from, which
-    // is not the output when that is redirected). The bytes are copied (up
-    // to a fixed limit) so the handler needs no allocation.
-    void armEmergency(int outputFd, std::string_view restore, int modeFd, const termios* mode);
+    // What a crash signal does before the default action: first, if `mode`
+    // is given, applies it to `modeFd` with tcsetattr (the mode belongs to
+    // the descriptor it was read from, which is not the output when that is
+    // redirected), which needs no output; then writes `restore` to
+    // `outputFd` as writeWithin() does, leaving the output's O_NONBLOCK as
+    // `outputNonBlocking`. The bytes are copied (up to a fixed limit) so the
+    // handler needs no allocation.
+    void armEmergency(int outputFd, std::string_view restore, bool outputNonBlocking, int modeFd,
+                      const termios* mode);
     void disarmEmergency();
     // And gives the input's flags and owner back first (InputWakeup).
     void armInputGiveBack(const InputOwnership& saved);

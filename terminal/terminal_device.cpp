@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "console/program_exit.h"
+#include "terminal/bounded_write.h"
 #include "terminal/display_modes.h"
 #include "terminal/escape_sequences.h"
 
@@ -77,6 +78,7 @@ bool TerminalDevice::open() {
     rawMode_.reset();
     termios mode{};
     if (::tcgetattr(inputFd_, &mode) == 0) savedMode_ = mode;
+    outputNonBlocking_ = isNonBlocking(outputFd_);
     savedSize_ = readSize();
     size_ = savedSize_;
     neededRows_ = minimumRows;
@@ -170,25 +172,27 @@ std::string TerminalDevice::restoreBytes() const {
 // that changes: the bytes to the output, the mode to the input, where it was
 // read (with the output redirected to a file the two differ).
 void TerminalDevice::armEmergency() {
-    signals_.armEmergency(outputFd_, displayShown_ ? restoreBytes() : std::string(), inputFd_,
-                          savedMode_ ? &*savedMode_ : nullptr);
+    signals_.armEmergency(outputFd_, displayShown_ ? restoreBytes() : std::string(),
+                          outputNonBlocking_, inputFd_, savedMode_ ? &*savedMode_ : nullptr);
 }
 
 // Leaves the display and the raw mode; the saved state stays for a resume.
-// The display is left once; the mode, which cannot get stuck, every time.
+// What needs no output comes first, the keyboard's mode and the input's
+// flags, so that a terminal that takes nothing more still gets them back;
+// then the bytes that leave the display, which wait only briefly for a
+// terminal that does not drain. The display is left once; the rest every
+// time.
 void TerminalDevice::giveBack() {
     output_.clear();
     pendingDisplay_.clear();
+    if (savedMode_) setMode(inputFd_, *savedMode_);
+    stopWakeup();
     if (displayShown_) {
         displayShown_ = false;
-        // What arrived before is what this answers: only a signal that comes
-        // while the bytes wait on the terminal gives them up.
-        collectSignals();
-        writeAll(restoreBytes(), Output::GiveBack);
+        const std::string bytes = restoreBytes();
+        writeWithin(outputFd_, bytes.data(), bytes.size(), giveBackWaitMs, outputNonBlocking_);
         renderer_.cursorShapeGivenBack();
     }
-    stopWakeup();
-    if (savedMode_) setMode(inputFd_, *savedMode_);
 }
 
 // ---------------------------------------------------------------------------
@@ -308,6 +312,7 @@ void TerminalDevice::suspend() {
     }
     giveBack();
     // A terminating signal that came meanwhile ends the program instead.
+    collectSignals();
     if (pending_.terminate != 0) return;
     ::raise(SIGSTOP);
     resume();
@@ -359,37 +364,39 @@ void TerminalDevice::waitOnWakeFd(int timeoutMs) {
 
 void TerminalDevice::present(const TextScreen& screen) {
     answerSignals();
-    const bool ownShape = renderer_.cursorShapeReset().empty();
-    renderer_.render(screen, output_);
-    // From the first shape sent on, a crash gives the terminal its own back.
-    if (ownShape && !renderer_.cursorShapeReset().empty()) armEmergency();
-    flush();
+    // Again, whole, after a stop that cut the frame short.
+    do {
+        const bool ownShape = renderer_.cursorShapeReset().empty();
+        renderer_.render(screen, output_);
+        // From the first shape sent on, a crash gives the terminal its own back.
+        if (ownShape && !renderer_.cursorShapeReset().empty()) armEmergency();
+    } while (flush());
 }
 
 void TerminalDevice::bell() {
     output_ += escape::bell;
 }
 
-void TerminalDevice::flush() {
-    if (output_.empty()) return;
+bool TerminalDevice::flush() {
+    if (output_.empty()) return false;
     showPendingDisplay();
     const WriteResult result = writeAll(output_, Output::Frame);
     output_.clear();
     if (result == WriteResult::Failed) endForLostTerminal();
-    if (result == WriteResult::Interrupted) answerSignals();
+    return result == WriteResult::Interrupted && answerSignals();
 }
 
-// One write loop for everything sent. A frame's error means the terminal is
-// gone; the other writes ignore errors, and wait at most briefly for a full
+// One write loop for frames and setups. A frame's error means the terminal
+// is gone; a setup ignores errors, and waits at most briefly for a full
 // non-blocking output. A write blocked on a terminal that does not drain
-// returns when a terminating signal arrives (its handler has no
-// SA_RESTART), and so does a wait for room.
+// returns when a terminating signal or a stop arrives (their handlers have
+// no SA_RESTART), and so does a wait for room.
 TerminalDevice::WriteResult TerminalDevice::writeAll(std::string_view bytes, Output kind) {
     const bool quiet = kind != Output::Frame;
     while (!bytes.empty()) {
         // Looked at before every write, not only after an interrupted one:
         // a signal that came just before would find nothing to interrupt.
-        if (givesUp(kind)) return WriteResult::Interrupted;
+        if (givesUp()) return WriteResult::Interrupted;
         const ssize_t n = ::write(outputFd_, bytes.data(), bytes.size());
         if (n > 0) {
             // A short count is a write cut short by a signal, or a full
@@ -415,12 +422,12 @@ TerminalDevice::WriteResult TerminalDevice::writeAll(std::string_view bytes, Out
     return WriteResult::Done;
 }
 
-// Whether the rest of a write is given up for a terminating signal; see
-// Output. With nothing arrived it costs one atomic load.
-bool TerminalDevice::givesUp(Output kind) {
-    const PendingSignals arrived = signals_.take();
-    pending_.merge(arrived);
-    return kind == Output::GiveBack ? arrived.terminate != 0 : pending_.terminate != 0;
+// Whether the rest of a write is given up: for a terminating signal or a
+// stop, which must not wait on the terminal. With nothing arrived it costs
+// one atomic load.
+bool TerminalDevice::givesUp() {
+    collectSignals();
+    return pending_.terminate != 0 || pending_.stop;
 }
 
 // ---------------------------------------------------------------------------
@@ -512,8 +519,7 @@ void TerminalDevice::takeKeys(std::vector<KeyPress>& into) {
 void TerminalDevice::waitForInput() {
     // Whatever this changed must be shown before the wait, which may be long:
     // the console presents on its way back.
-    if (answerSignals()) return;
-    flush();
+    if (answerSignals() || flush()) return;
     if (inputEnded_) return;  // the next takeKeys ends the program
 
     int timeoutMs = -1;

@@ -24,12 +24,13 @@ namespace clc {
 // Signals are answered in the flow, at the next takeKeys, waitForInput,
 // pause or present. SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2 and
 // SIGALRM give the terminal back and end the program with 128 plus the
-// signal's number, also while a write waits on a terminal that does not
+// signal's number; SIGTSTP gives the terminal back until the program is
+// continued. Both hold also while a write waits on a terminal that does not
 // drain (Scroll Lock, a frozen window, a stalled link): the write is given
-// up, the terminal is given back as far as it takes it, and a second such
-// signal gives up on that too. SIGTSTP gives the terminal back until the
-// program is continued; SIGCONT repaints, and so does SIGWINCH when the
-// size really changed. SIGPIPE is ignored while open: a terminal that can
+// up, the keyboard's mode is given back (it needs no output), and the bytes
+// that leave the display wait for room only briefly (giveBackWaitMs), so
+// that a stalled terminal never holds the program. SIGCONT repaints, and so
+// does SIGWINCH when the size really changed. SIGPIPE is ignored while open: a terminal that can
 // no longer be written to (a pipe whose reader went away among them) ends
 // the program as a hang-up does. A window whose size cannot be read is
 // taken to be large enough.
@@ -71,13 +72,12 @@ private:
         int columns = 0;
     };
     enum class WriteResult { Done, Failed, Interrupted };
-    // What a write carries, which decides how it fails and when it is given
-    // up: a frame (a failure loses the terminal; given up for any
-    // terminating signal pending), a setup (entering, window requests:
-    // failures ignored; given up likewise), or the give-back (failures
-    // ignored; given up only for a terminating signal that arrives while it
-    // is being written, so a terminal that drains late still gets it).
-    enum class Output { Frame, Setup, GiveBack };
+    // What a write carries, which decides how it fails: a frame (a failure
+    // loses the terminal) or a setup (a window request: failures ignored).
+    // Either is given up for a terminating signal or a stop pending. The
+    // bytes that give the terminal back are no such write: they go out
+    // through writeWithin(), which never waits long.
+    enum class Output { Frame, Setup };
 
     // Display and mode changes, each with its undo.
     void enterRawMode();
@@ -108,10 +108,11 @@ private:
     void stopWakeup();
     bool inputMayWait();
 
-    // Output.
-    void flush();
+    // Output. flush() is true if what it answered meanwhile (a stop and a
+    // resume) must be presented again.
+    bool flush();
     WriteResult writeAll(std::string_view bytes, Output kind);
-    bool givesUp(Output kind);
+    bool givesUp();
 
     int inputFd_;
     int outputFd_;
@@ -133,6 +134,8 @@ private:
     std::optional<termios> savedMode_;
     std::optional<WindowSize> savedSize_;
     std::optional<termios> rawMode_;
+    // The output's O_NONBLOCK as the shell left it, for every way out.
+    bool outputNonBlocking_ = false;
     bool displayEntered_ = false;
     // The terminal was sent the display and not yet the bytes that leave it
     // (giveBack() sends them once, even across a stop).

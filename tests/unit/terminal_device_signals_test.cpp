@@ -269,8 +269,9 @@ TEST_F(TerminalDeviceChildSignals, TerminalThatDoesNotDrainCannotHoldTheProgram)
 }
 
 // One signal gives up the frame but not the give-back: a terminal that
-// drains later still gets its own screen back.
-TEST_F(TerminalDeviceChildSignals, TerminalThatDrainsLateStillGetsTheDisplayBack) {
+// drains soon after (within the give-back's short wait for room) still gets
+// its own screen back.
+TEST_F(TerminalDeviceChildSignals, TerminalThatDrainsSoonAfterStillGetsTheDisplayBack) {
     if (!std::ifstream("/proc/self/syscall")) GTEST_SKIP() << "no /proc/<pid>/syscall here";
     outputUntil(terminal, "ready");
     terminal.holdOutput(true);
@@ -278,8 +279,8 @@ TEST_F(TerminalDeviceChildSignals, TerminalThatDrainsLateStillGetsTheDisplayBack
     const auto inWrite = [&] { return blockedIn(child.pid()) == SYS_write; };
     ASSERT_TRUE(eventually(inWrite)) << "the frame never waited on the terminal";
     child.send(SIGTERM);
-    // Taken, and blocked in a write again: the give-back's.
-    EXPECT_TRUE(eventually([&] { return !signalQueued(child.pid(), SIGTERM) && inWrite(); }));
+    // Taken: the frame is given up, and the give-back waits for room.
+    EXPECT_TRUE(eventually([&] { return !signalQueued(child.pid(), SIGTERM); }));
     terminal.holdOutput(false);
     EXPECT_EQ(child.waitExit(), 128 + SIGTERM);
     EXPECT_TRUE(sameMode(terminal.mode(), before));
@@ -298,6 +299,36 @@ TEST_F(TerminalDeviceChildSignals, StopGivesTheTerminalBackUntilContinued) {
     const std::string again = outputUntil(terminal, "ready");
     EXPECT_LT(again.find("\x1b[?1049h"), again.find("ready")) << "repainted without a key";
     EXPECT_TRUE(isRaw(terminal.mode()));
+
+    child.send(SIGTERM);
+    EXPECT_EQ(child.waitExit(), 128 + SIGTERM);
+    EXPECT_TRUE(sameMode(terminal.mode(), before));
+}
+
+// A stop while a frame waits on a terminal that takes nothing: the frame is
+// given up and the program stops at once; once the terminal drains and the
+// program is continued, the screen is drawn again whole, without a key.
+TEST_F(TerminalDeviceChildSignals, FrameCutShortByAStopIsDrawnWholeWhenContinued) {
+    if (!std::ifstream("/proc/self/syscall")) GTEST_SKIP() << "no /proc/<pid>/syscall here";
+    outputUntil(terminal, "ready");
+    terminal.holdOutput(true);
+    terminal.type("x");
+    ASSERT_TRUE(eventually([&] { return blockedIn(child.pid()) == SYS_write; }))
+        << "the frame never waited on the terminal";
+
+    child.send(SIGTSTP);
+    int status = 0;
+    ASSERT_TRUE(eventually([&] {
+        return ::waitpid(child.pid(), &status, WNOHANG | WUNTRACED) == child.pid();
+    })) << "the program never stopped";
+    ASSERT_TRUE(WIFSTOPPED(status));
+    EXPECT_TRUE(sameMode(terminal.mode(), before));
+    terminal.holdOutput(false);
+    terminal.output();  // whatever the stop left on its way
+
+    child.send(SIGCONT);
+    const std::string again = outputUntil(terminal, "ready+");
+    EXPECT_LT(again.find("\x1b[?1049h"), again.find("ready+")) << "repainted without a key";
 
     child.send(SIGTERM);
     EXPECT_EQ(child.waitExit(), 128 + SIGTERM);
