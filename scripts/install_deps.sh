@@ -11,9 +11,10 @@ packaging=(dpkg-dev file)
 # ncurses-term: the terminfo entries the tests read (alacritty, tty33,
 # linux-16color, ...); groff-base: the manual page's rendering test.
 # clang and libclang-rt-dev: the fuzzers (libFuzzer); tmux: the second
-# terminal of the end-to-end tests.
+# terminal of the end-to-end tests; clang-tidy: the test script's static
+# checks.
 testing=(libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev ncurses-term groff-base
-    clang libclang-rt-dev tmux)
+    clang libclang-rt-dev tmux clang-tidy)
 case "${1:-run}" in
 run) ;;
 package) want+=("${packaging[@]}") ;;

@@ -1,5 +1,7 @@
 #include "terminal/display_modes.h"
 
+#include <algorithm>
+
 namespace clc {
 
 std::string setDisplayModes() {
@@ -12,9 +14,8 @@ std::string resetDisplayModes() {
     std::string bytes;
     // Reverse iterators rather than a reversed view, which clang 14 cannot
     // build over libstdc++ 12's ranges.
-    for (auto mode = displayModes.rbegin(); mode != displayModes.rend(); ++mode) {
-        bytes += mode->reset;
-    }
+    std::for_each(displayModes.rbegin(), displayModes.rend(),
+                  [&bytes](const DisplayMode& mode) { bytes += mode.reset; });
     return bytes;
 }
 

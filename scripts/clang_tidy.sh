@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs clang-tidy with the checks of .clang-tidy over the sources that the
+# build in folder $1 compiled (the program, its benchmarks and its tests),
+# several files at a time. Any finding fails the script.
+# Usage: clang_tidy.sh BUILD_FOLDER
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:?usage: clang_tidy.sh BUILD_FOLDER}
+jobs=${CLC_JOBS:-$(nproc)}
+database="$build/compile_commands.json"
+if [ ! -f "$database" ]; then
+    echo "clang-tidy: no $database (configure the build first)" >&2
+    exit 1
+fi
+
+# Only the project's own folders: the build tree also holds the layer
+# probes, which must not compile.
+files=()
+while IFS= read -r file; do
+    grep -qF "\"file\": \"$file\"" "$database" && files+=("$file")
+done < <(find "$top"/{catalogue,console,terminal,lister,commands,app,bench,tests} \
+    -name '*.cpp' | sort)
+if [ ${#files[@]} -eq 0 ]; then
+    echo "clang-tidy: none of the project's sources is in $database" >&2
+    exit 1
+fi
+
+# Quiet unless a file has findings; then its whole report.
+tidy_one() {
+    local report
+    if ! report=$(clang-tidy -p "$build" --quiet "$1" 2>&1); then
+        printf '%s\n' "$report"
+        return 1
+    fi
+}
+export -f tidy_one
+export build
+if printf '%s\0' "${files[@]}" | xargs -0 -P "$jobs" -n 1 bash -c 'tidy_one "$0"'; then
+    echo "clang-tidy: ${#files[@]} files clean"
+else
+    echo "clang-tidy: findings above" >&2
+    exit 1
+fi
