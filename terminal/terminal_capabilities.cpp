@@ -23,6 +23,7 @@ using LoadedEntry = std::unique_ptr<TERMINAL, EntryRelease>;
 // and (char*)-1 for a name that is no string capability.
 std::string_view stringCapability(const char* name) {
     const char* value = tigetstr(name);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): terminfo's own marker value
     if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
     return value;
 }

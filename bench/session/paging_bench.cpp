@@ -104,7 +104,7 @@ Run runSession(const Pager& pager, int idleSeconds, std::vector<std::string>* re
 // The file that less shows: the catalogue's lines in the listing's colours
 // (light blue acronym, magenta marker, bright white expansion).
 std::string writeLessFile(const std::string& work) {
-    const std::string path = work + "/clc_listing.txt";
+    std::string path = work + "/clc_listing.txt";
     std::ofstream out(path, std::ios::binary);
     for (std::size_t i = 0; i < catalogue::size(); ++i) {
         const Entry& entry = catalogue::at(i);

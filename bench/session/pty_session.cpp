@@ -33,6 +33,7 @@ PtySession::PtySession(const std::vector<std::string>& argv, int rows, int colum
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     const std::string termVariable = "TERM=" + std::string(term);
