@@ -16,7 +16,10 @@ set(CLC_LAYER_CASES
     "clc_terminal|lister/lister.h|refused"
     "clc_program|console/key_traps.h|allowed"
     "clc_program|catalogue/catalogue.h|allowed"
-    "clc_program|terminal/terminal_device.h|refused")
+    "clc_program|terminal/terminal_device.h|refused"
+    "clc_program|app/command_line.h|refused"
+    "clc_app|terminal/terminal_device.h|allowed"
+    "clc_app|lister/lister.h|allowed")
 
 set(clc_probe_dir ${CMAKE_BINARY_DIR}/layer_probes)
 foreach(case IN LISTS CLC_LAYER_CASES)
