@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs clang-tidy with the checks of .clang-tidy over the sources that the
-# build in folder $1 compiled (the program, its benchmarks and its tests),
-# several files at a time. Any finding fails the script.
+# Runs clang-tidy with the checks of .clang-tidy over the project's sources
+# that the build in folder $1 compiled (the program, and its benchmarks,
+# fuzz targets and tests where that build has them), several files at a
+# time. Any finding fails the script.
 # Usage: clang_tidy.sh BUILD_FOLDER
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,7 +19,7 @@ fi
 files=()
 while IFS= read -r file; do
     grep -qF "\"file\": \"$file\"" "$database" && files+=("$file")
-done < <(find "$top"/{catalogue,console,terminal,lister,commands,app,bench,tests} \
+done < <(find "$top"/{catalogue,console,terminal,lister,commands,app,bench,fuzz,tests} \
     -name '*.cpp' | sort)
 if [ ${#files[@]} -eq 0 ]; then
     echo "clang-tidy: none of the project's sources is in $database" >&2
