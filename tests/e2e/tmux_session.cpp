@@ -177,7 +177,7 @@ TmuxScreen::TmuxScreen(int rows, int columns, std::string_view captured)
 }
 
 testing::Cell TmuxScreen::cell(int row, int column) const {
-    const testing::Cell unwritten{" ", testing::defaultColour, 0, false, false};
+    testing::Cell unwritten{" ", testing::defaultColour, 0, false, false};
     if (row < 1 || row > rows_ || column < 1 || column > columns_) return unwritten;
     const auto line = static_cast<std::size_t>(row - 1);
     const auto cell = static_cast<std::size_t>(column - 1);
