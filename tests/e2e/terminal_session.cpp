@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <thread>
 
 #ifndef CLC_BINARY
 #error "CLC_BINARY must name the program under test"
@@ -186,6 +187,10 @@ const std::string& TerminalSession::errors() {
 }
 
 bool TerminalSession::pump(std::chrono::milliseconds timeout) {
+    if (!reading_) {
+        std::this_thread::sleep_for(timeout);
+        return false;
+    }
     pollfd fd{master_.get(), POLLIN, 0};
     if (::poll(&fd, 1, static_cast<int>(timeout.count())) <= 0 || (fd.revents & POLLIN) == 0) {
         return false;

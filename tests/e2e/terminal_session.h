@@ -167,6 +167,10 @@ public:
 
     // Resizes the terminal as a user dragging the window would (SIGWINCH).
     void resize(int rows, int columns);
+    // The terminal stops reading what the program writes, as a frozen window
+    // or Scroll Lock does: nothing more is shown, and once the terminal's
+    // buffer is full the program's writes wait.
+    void stopReading() { reading_ = false; }
     void signal(int signal);
 
     // Whether the program still runs (reaps it if it has ended).
@@ -218,6 +222,7 @@ private:
     Descriptor errorPipe_;
     std::string errors_;
     std::vector<Resize> resizes_;
+    bool reading_ = true;
 };
 
 }  // namespace clc::e2e

@@ -1,0 +1,102 @@
+// The program in a terminal that has stopped reading (a frozen window,
+// Scroll Lock, a stalled link) while it repaints: a signal still ends or
+// stops it at once, with the terminal's settings given back.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/syscall.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/session_checks.h"
+#include "tests/e2e/terminal_session.h"
+
+namespace clc::e2e {
+namespace {
+
+// How long the program may take to end or stop once the signal is sent: it
+// waits only briefly for a terminal that takes nothing.
+constexpr auto endsWithin = 1000ms;
+
+// The system call a process sleeps in, from /proc/<pid>/syscall.
+std::optional<long> blockedIn(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+    long number = 0;
+    if (file >> number) return number;
+    return std::nullopt;
+}
+
+// The state letter of /proc/<pid>/stat: 'T' once the process is stopped.
+char processState(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string all;
+    std::getline(file, all);
+    const std::size_t close = all.rfind(')');
+    return close != std::string::npos && close + 2 < all.size() ? all[close + 2] : 0;
+}
+
+// Resizes the terminal again and again, each size a repaint that nobody
+// reads, until the program waits in a write; false if it never does.
+bool stallWhileRepainting(TerminalSession& session) {
+    session.stopReading();
+    for (int turn = 0; turn < 2000; ++turn) {
+        if (blockedIn(session.pid()) == SYS_write) {
+            // Still there a moment later: not a write passing by.
+            std::this_thread::sleep_for(20ms);
+            if (blockedIn(session.pid()) == SYS_write) return true;
+        }
+        session.resize(turn % 2 == 0 ? 26 : 25, 80);
+        std::this_thread::sleep_for(2ms);
+    }
+    return false;
+}
+
+struct StallCase {
+    const char* name;
+    int signal;
+    std::optional<ExitStatus> status;  // none: stopped
+};
+
+void PrintTo(const StallCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const StallCase stallCases[] = {
+    {"Terminate", SIGTERM, ExitStatus::exitedWith(128 + SIGTERM)},
+    {"HangUp", SIGHUP, ExitStatus::exitedWith(128 + SIGHUP)},
+    {"Interrupt", SIGINT, ExitStatus::exitedWith(128 + SIGINT)},
+    {"Stop", SIGTSTP, std::nullopt},
+    {"Crash", SIGSEGV, ExitStatus::killedBy(SIGSEGV)},
+};
+
+class StalledTerminal : public ::testing::TestWithParam<StallCase> {};
+
+TEST_P(StalledTerminal, SignalEndsOrStopsTheProgramWithTheSettingsGivenBack) {
+    if (!std::ifstream("/proc/self/syscall")) GTEST_SKIP() << "no /proc/<pid>/syscall here";
+    const StallCase& c = GetParam();
+    TerminalSession session;
+    ASSERT_TRUE(showsPage(session, 1));
+    ASSERT_TRUE(stallWhileRepainting(session)) << "the program never waited on the terminal";
+
+    session.signal(c.signal);
+    if (c.status) {
+        EXPECT_EQ(session.waitExit(endsWithin), *c.status);
+    } else {
+        const auto deadline = std::chrono::steady_clock::now() + endsWithin;
+        while (processState(session.pid()) != 'T' && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_EQ(processState(session.pid()), 'T') << "the program never stopped";
+    }
+    EXPECT_TRUE(sameSettings(session.settingsBefore(), session.settingsNow()))
+        << describeSettings(session.settingsNow());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StalledTerminal, ::testing::ValuesIn(stallCases),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+}  // namespace
+}  // namespace clc::e2e
