@@ -244,7 +244,7 @@ void SignalWatch::stop() {
 void SignalWatch::installStack() {
     if (!stack_) {
         stackSize_ = std::max(minimumStackSize, static_cast<std::size_t>(SIGSTKSZ));
-        stack_ = std::make_unique<std::byte[]>(stackSize_);
+        stack_ = std::make_unique_for_overwrite<std::byte[]>(stackSize_);
     }
     stack_t stack{};
     stack.ss_sp = stack_.get();

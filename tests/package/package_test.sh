@@ -91,9 +91,12 @@ deb)
     [ "$(dpkg-deb -f "$deb" Package)" = clc ] || fail "the package is not named clc"
     [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
     depends=$(dpkg-deb -f "$deb" Depends)
-    # dpkg-shlibdeps names the C and C++ runtimes and terminfo's library,
-    # with their versions.
-    for library in libc6 libstdc++6 libtinfo6; do
+    # dpkg-shlibdeps names the C runtime and terminfo's library, with their
+    # versions, and the C++ runtime when the binary links it as a shared
+    # library (not with CLC_STATIC_RUNTIME).
+    libraries=(libc6 libtinfo6)
+    readelf -d "$build/clc" | grep -q 'NEEDED.*libstdc++' && libraries+=(libstdc++6)
+    for library in "${libraries[@]}"; do
         [[ ", $depends" == *", $library (>= "* ]] ||
             fail "Depends ($depends) does not name $library with a version"
     done
