@@ -51,6 +51,11 @@ public:
     // is full and the next character goes to column 1 of the next row.
     // A cell outside the grid reads as blank.
     const Cell& cell(int row, int column) const;
+    // The `columns` cells of a row 1..rows, for readers that go through
+    // whole rows (the renderer's comparison).
+    const Cell* rowCells(int row) const {
+        return cells_.data() + static_cast<std::size_t>((row - 1) * columns);
+    }
     int cursorRow() const { return cursorRow_; }
     int cursorColumn() const { return cursorColumn_; }
     int foreground() const { return foreground_; }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include "terminal/escape_sequences.h"
 
@@ -153,10 +155,21 @@ void ScreenRenderer::repaintAll(const TextScreen& screen, std::string& out) {
     valid_ = true;
 }
 
+// Every render compares every cell, so a row whose cells are the front's
+// byte for byte is passed over whole: the front holds no code that wanted()
+// changes, so equal bytes are an equal picture. Rows that differ are looked
+// at cell by cell, where blanks of other codes may still match.
 bool ScreenRenderer::nextChange(const TextScreen& screen, int& row, int& column) {
+    static_assert(sizeof(Cell) == sizeof(FrontCell) && offsetof(Cell, code) == 0 &&
+                  offsetof(Cell, foreground) == 1);
     for (; row <= visibleRows_; ++row, column = 1) {
+        const Cell* cells = screen.rowCells(row);
+        const FrontCell* front = &frontAt(row, 1);
+        const auto width = static_cast<std::size_t>(visibleColumns_);
+        if (column == 1 && std::memcmp(cells, front, width * sizeof(Cell)) == 0) continue;
         for (; column <= visibleColumns_; ++column) {
-            if (frontAt(row, column) != wanted(screen.cell(row, column))) return true;
+            const auto at = static_cast<std::size_t>(column - 1);
+            if (front[at] != wanted(cells[at])) return true;
         }
     }
     return false;
