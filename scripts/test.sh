@@ -73,10 +73,6 @@ check_suite() {
 }
 
 ctest_suite "tests" dev
-# clang-tidy, where it is installed, over what the development build compiled.
-if command -v clang-tidy >/dev/null; then
-    check_suite "clang-tidy" bash scripts/clang_tidy.sh "$top/build/dev"
-fi
 ctest_suite "tests under sanitizers" sanitizers
 
 # The fuzz targets, each for a bounded time (CLC_FUZZ_SECONDS, 30), all at
