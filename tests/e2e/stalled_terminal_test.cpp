@@ -35,7 +35,7 @@ char processState(pid_t pid) {
     std::string all;
     std::getline(file, all);
     const std::size_t close = all.rfind(')');
-    return close != std::string::npos && close + 2 < all.size() ? all[close + 2] : 0;
+    return close != std::string::npos && close + 2 < all.size() ? all[close + 2] : '\0';
 }
 
 // Resizes the terminal again and again, each size a repaint that nobody
