@@ -87,5 +87,29 @@ TEST(LocaleAscii, HelpAndClosingScreenKeepTheirLayout) {
     EXPECT_TRUE(onlyAscii(session.output()));
 }
 
+// ISO-8859-1 has the middle dot of the closing screen's numbers: it goes out
+// as the set's own byte, and every other glyph as its ASCII stand-in. (The
+// emulator here reads UTF-8, so the bytes are what is looked at.)
+TEST(LocaleLatin1, ClosingScreenDotsAreTheSetsOwnByte) {
+    TerminalSession session(underLocale("xx_XX.ISO-8859-1", 43));
+    ASSERT_TRUE(session.waitForTextAnywhere("FoNdLe a KeY"));
+    ASSERT_TRUE(press(session, keys::f2));
+    ASSERT_TRUE(session.waitForTextAnywhere("Thank you for using CLC!"));
+    const std::string& written = session.output();
+    EXPECT_NE(written.find("212\xB7"
+                           "555\xB7"
+                           "0142"),
+              std::string::npos);
+    EXPECT_TRUE(session.waitForTextAnywhere("+==========================+"));
+    for (const char byte : written) {
+        if (static_cast<unsigned char>(byte) >= 0x80) {
+            ASSERT_EQ(static_cast<unsigned char>(byte), 0xB7)
+                << "a byte that is no glyph of the screen";
+        }
+    }
+    EXPECT_EQ(pressUntilExit(session, keys::space), ExitStatus::exitedWith(0));
+    EXPECT_TRUE(terminalGivenBack(session));
+}
+
 }  // namespace
 }  // namespace clc::e2e
