@@ -1,7 +1,8 @@
 // The key decoder fed any bytes, in reads and with pauses that the input
-// chooses. The input is a run of chunks: a header byte whose low six bits
-// give the chunk's length and whose bit 6 asks for a pause after it, then
-// that many bytes for the decoder.
+// chooses. The input: a byte whose low two bits choose the encoding of the
+// characters typed (UTF-8, ASCII, ISO-8859-1, ISO-8859-15), then a run of
+// chunks: a header byte whose low six bits give the chunk's length and whose
+// bit 6 asks for a pause after it, then that many bytes for the decoder.
 //
 // Rules: nothing crashes; no more than maxHeld bytes are ever kept; every
 // press is well formed (a character 1..255, or an extended code 1..255,
@@ -56,13 +57,23 @@ void feedChecked(KeyDecoder& decoder, std::string_view bytes, std::vector<KeyPre
     require(decoder.held() <= KeyDecoder::maxHeld, "the decoder keeps at most maxHeld bytes");
 }
 
+constexpr clc::GlyphEncoding encodings[] = {clc::GlyphEncoding::Utf8, clc::GlyphEncoding::Ascii,
+                                            clc::GlyphEncoding::Latin1, clc::GlyphEncoding::Latin9};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::vector<Chunk> chunks = chunksOf(data, size);
+    if (size == 0) return 0;
+    const clc::GlyphEncoding encoding = encodings[data[0] & 3];
+    const std::vector<Chunk> chunks = chunksOf(data + 1, size - 1);
+    const auto decoder = [encoding] {
+        KeyDecoder made;
+        made.setEncoding(encoding);
+        return made;
+    };
 
     // In the chosen reads, pausing where the input asks.
-    KeyDecoder split;
+    KeyDecoder split = decoder();
     std::vector<KeyPress> splitPresses;
     bool pauseCutASequence = false;
     for (const Chunk& chunk : chunks) {
@@ -78,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkPresses(splitPresses);
 
     // One byte at a time, the pauses in the same places.
-    KeyDecoder bytewise;
+    KeyDecoder bytewise = decoder();
     std::vector<KeyPress> bytewisePresses;
     std::string all;
     for (const Chunk& chunk : chunks) {
@@ -92,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // In one read: the pauses matter only where they ended a waiting sequence.
     if (!pauseCutASequence) {
-        KeyDecoder whole;
+        KeyDecoder whole = decoder();
         std::vector<KeyPress> wholePresses;
         feedChecked(whole, all, wholePresses);
         whole.timeout(wholePresses);

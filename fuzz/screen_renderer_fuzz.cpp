@@ -9,7 +9,8 @@
 // and no control byte may reach the terminal but those of the sequences.
 //
 // The input: a byte of settings (bit 0 the Linux console's dialect, bit 1 a
-// terminal whose erase does not fill with the background), two bytes for
+// terminal whose erase does not fill with the background, bit 2 a locale of
+// plain ASCII, where each glyph is one printable stand-in), two bytes for
 // the terminal's size, then operations, each a byte and its arguments.
 #include <algorithm>
 #include <cstddef>
@@ -21,6 +22,7 @@
 #include "fuzz/fuzz_check.h"
 #include "terminal/code_page_437.h"
 #include "terminal/display_modes.h"
+#include "terminal/encoded_glyphs.h"
 #include "terminal/screen_renderer.h"
 #include "tests/support/virtual_terminal.h"
 
@@ -71,8 +73,19 @@ bool isBlank(std::uint8_t code) {
     return code == ' ' || code == 0 || code == 255;
 }
 
+// What a cell's glyph shows as: itself in UTF-8; in ASCII one printable
+// character, the stand-in the renderer's table gives.
+std::string glyphShown(GlyphEncoding encoding, std::uint8_t code) {
+    if (encoding == GlyphEncoding::Utf8) return testing::utf8Of(unicodeOf(code));
+    static const EncodedGlyphs ascii(GlyphEncoding::Ascii);
+    const std::string_view standIn = ascii.of(code);
+    require(standIn.size() == 1 && standIn[0] >= 0x20 && standIn[0] < 0x7F,
+            "in ASCII a glyph is one printable character");
+    return std::string(standIn);
+}
+
 void checkCell(const VirtualTerminal& terminal, const TextScreen& screen, TerminalDialect dialect,
-               int row, int column) {
+               GlyphEncoding encoding, int row, int column) {
     const testing::Cell shown = terminal.cell(row, column);
     require(!shown.reverse, "no cell is shown reversed");
     if (row > screen.rows() || column > TextScreen::columns) {
@@ -87,7 +100,7 @@ void checkCell(const VirtualTerminal& terminal, const TextScreen& screen, Termin
         require(shown.text == " ", "a blank cell shows blank");
         return;
     }
-    require(shown.text == testing::utf8Of(unicodeOf(cell.code)), "a cell shows its glyph");
+    require(shown.text == glyphShown(encoding, cell.code), "a cell shows its glyph");
     // The Linux console shows the bright colours as bold with the normal ones.
     const bool boldIsBright = dialect == TerminalDialect::LinuxConsole;
     const int colour = boldIsBright ? cell.foreground & 7 : cell.foreground;
@@ -144,6 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScreenRenderer renderer;
     renderer.setDialect(dialect);
     renderer.setEraseFillsBackground((settings & 2) == 0);
+    const GlyphEncoding encoding = (settings & 4) != 0 ? GlyphEncoding::Ascii : GlyphEncoding::Utf8;
+    renderer.setEncoding(encoding);
     renderer.setTerminalSize(rows, columns);
     renderer.invalidate();
     TextScreen screen;
@@ -155,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         terminal.feed(bytes);
         for (int row = 1; row <= terminal.rows(); ++row) {
             for (int column = 1; column <= terminal.columns(); ++column) {
-                checkCell(terminal, screen, dialect, row, column);
+                checkCell(terminal, screen, dialect, encoding, row, column);
             }
         }
         checkCursor(terminal, screen, dialect);
