@@ -179,7 +179,7 @@ void ScreenRenderer::drawChanges(const TextScreen& screen, std::string& out) {
     int row = 1;
     int column = 1;
     while (nextChange(screen, row, column)) {
-        const FrontCell cell = wanted(screen.cell(row, column));
+        const FrontCell cell = wanted(screen.rowCells(row)[column - 1]);
         if (cell == FrontCell{}) {
             column = drawBlanks(screen, row, column, out);
         } else {
@@ -191,9 +191,10 @@ void ScreenRenderer::drawChanges(const TextScreen& screen, std::string& out) {
 
 int ScreenRenderer::drawBlanks(const TextScreen& screen, int row, int first, std::string& out) {
     // The stretch of blank cells from `first`, and the last of them that changed.
+    const Cell* cells = screen.rowCells(row);
     int end = first;
     int last = first;
-    while (end < visibleColumns_ && wanted(screen.cell(row, end + 1)) == FrontCell{}) {
+    while (end < visibleColumns_ && wanted(cells[end]) == FrontCell{}) {
         ++end;
         if (frontAt(row, end) != FrontCell{}) last = end;
     }
@@ -320,6 +321,8 @@ void ScreenRenderer::appendThrough(int row, int fromColumn, int toColumn, std::s
 }
 
 void ScreenRenderer::moveTo(int row, int column, std::string& out) {
+    // Most glyphs follow the one before them.
+    if (row == cursorRow_ && column == cursorColumn_) return;
     const Move move = planMove(cursorRow_, cursorColumn_, row, column);
     if (move.kind == Move::Kind::Stay) return;
     if (move.kind == Move::Kind::Absolute) {
