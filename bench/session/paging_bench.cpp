@@ -1,20 +1,23 @@
 // The whole-process benchmark: pages through clc, through less -R on a file
 // of the same 237 coloured lines, and through a replayer of clc's own bytes
 // (the floor), each in an 80x25 pseudo-terminal with TERM=xterm-256color,
-// Space for every page advance. The three run by turns, A B C A B C, so that
-// the machine's drift cancels in the ratios, which are taken round by round.
+// Space for every page advance. In each round the three run side by side and
+// take their page advances by turns, A B C A B C, so that the machine's drift
+// cancels in the ratios, which are taken round by round.
 //
 // Usage: clc_paging_bench --clc PATH --replayer PATH [--less PATH]
-//                         [--rounds N] [--idle SECONDS] [--work DIR]
+//                         [--rounds N] [--idle SECONDS] [--quiet-ms MS] [--work DIR]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/session/pty_session.h"
@@ -31,8 +34,6 @@ constexpr int columns = 80;
 constexpr std::string_view term = "xterm-256color";
 // From the first page to the last: 13 advances show the 14 pages.
 constexpr int pageAdvances = 13;
-// Output quiet this long ends a burst. Far longer than any frame takes.
-constexpr auto quiet = 60ms;
 
 struct Options {
     std::string clc;
@@ -40,6 +41,8 @@ struct Options {
     std::string less = "/usr/bin/less";
     int rounds = 5;
     int idleSeconds = 3;
+    // Output quiet this long ends a burst: far longer than any frame takes.
+    std::chrono::milliseconds quiet{60};
     std::string work = "/tmp";
 };
 
@@ -74,31 +77,45 @@ struct Pager {
     std::string_view leavingKey;
 };
 
-Run runSession(const Pager& pager, int idleSeconds, std::vector<std::string>* recording) {
-    Run run;
-    PtySession session(pager.argv, rows, columns, term);
-    const Burst first = session.readBurst(quiet, 5s);
-    if (first.bytes.empty()) throw std::runtime_error(pager.name + " showed nothing");
-    run.firstScreenMs = milliseconds(first.lastByte - session.started());
-    run.firstScreenBytes = static_cast<double>(first.bytes.size());
-    if (recording != nullptr) recording->push_back(first.bytes);
-    for (int advance = 0; advance < pageAdvances; ++advance) {
-        const Clock::time_point pressed = session.send(" ");
-        const Burst page = session.readBurst(quiet, 2s);
-        if (recording != nullptr) recording->push_back(page.bytes);
-        // A pager already at the end of its text shows nothing more.
-        if (page.bytes.empty()) continue;
-        run.advanceMs.push_back(milliseconds(page.lastByte - pressed));
-        run.advanceBytes.push_back(static_cast<double>(page.bytes.size()));
+// One round: the pagers started one after the other (each first screen
+// timed alone), then every page advance by turns, A B C for the first
+// advance, A B C for the second..., so that drift of the machine between
+// them is as small as it can be; then their idle time, side by side.
+std::vector<Run> runRound(const std::vector<const Pager*>& pagers, const Options& options,
+                          int idleSeconds, std::vector<std::string>* recording) {
+    std::vector<Run> runs(pagers.size());
+    std::vector<std::unique_ptr<PtySession>> sessions;
+    for (std::size_t i = 0; i < pagers.size(); ++i) {
+        sessions.push_back(std::make_unique<PtySession>(pagers[i]->argv, rows, columns, term));
+        const Burst first = sessions[i]->readBurst(options.quiet, 5s);
+        if (first.bytes.empty()) throw std::runtime_error(pagers[i]->name + " showed nothing");
+        runs[i].firstScreenMs = milliseconds(first.lastByte - sessions[i]->started());
+        runs[i].firstScreenBytes = static_cast<double>(first.bytes.size());
+        if (recording != nullptr && i == 0) recording->push_back(first.bytes);
     }
-    const auto before = session.cpuTime();
-    session.drain(std::chrono::seconds(idleSeconds));
-    run.idleCpuMs = std::chrono::duration<double, std::milli>(session.cpuTime() - before).count();
-    if (pager.lastScreen) pager.lastScreen(session);
-    run.peakKb = static_cast<double>(session.peakResidentKb());
-    session.send(pager.leavingKey);
-    run.status = session.finish(5s);
-    return run;
+    for (int advance = 0; advance < pageAdvances; ++advance) {
+        for (std::size_t i = 0; i < pagers.size(); ++i) {
+            const Clock::time_point pressed = sessions[i]->send(" ");
+            const Burst page = sessions[i]->readBurst(options.quiet, 2s);
+            if (recording != nullptr && i == 0) recording->push_back(page.bytes);
+            // A pager already at the end of its text shows nothing more.
+            if (page.bytes.empty()) continue;
+            runs[i].advanceMs.push_back(milliseconds(page.lastByte - pressed));
+            runs[i].advanceBytes.push_back(static_cast<double>(page.bytes.size()));
+        }
+    }
+    std::vector<std::chrono::nanoseconds> before;
+    for (const auto& session : sessions) before.push_back(session->cpuTime());
+    std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+    for (std::size_t i = 0; i < pagers.size(); ++i) {
+        runs[i].idleCpuMs =
+            std::chrono::duration<double, std::milli>(sessions[i]->cpuTime() - before[i]).count();
+        if (pagers[i]->lastScreen) pagers[i]->lastScreen(*sessions[i]);
+        runs[i].peakKb = static_cast<double>(sessions[i]->peakResidentKb());
+        sessions[i]->send(pagers[i]->leavingKey);
+        runs[i].status = sessions[i]->finish(5s);
+    }
+    return runs;
 }
 
 // The file that less shows: the catalogue's lines in the listing's colours
@@ -186,6 +203,8 @@ Options parse(int argc, char** argv) {
             options.rounds = std::max(1, std::stoi(value));
         } else if (flag == "--idle") {
             options.idleSeconds = std::max(0, std::stoi(value));
+        } else if (flag == "--quiet-ms") {
+            options.quiet = std::chrono::milliseconds(std::max(5, std::stoi(value)));
         } else if (flag == "--work") {
             options.work = value;
         } else {
@@ -195,7 +214,7 @@ Options parse(int argc, char** argv) {
     if (options.clc.empty() || options.replayer.empty()) {
         throw std::runtime_error(
             "usage: clc_paging_bench --clc PATH --replayer PATH [--less PATH] [--rounds N] "
-            "[--idle SECONDS] [--work DIR]");
+            "[--idle SECONDS] [--quiet-ms MS] [--work DIR]");
     }
     return options;
 }
@@ -223,15 +242,15 @@ int benchmarkMain(int argc, char** argv) {
     // A first run of clc, not counted, records the bytes that the floor
     // replays and warms the caches.
     std::vector<std::string> recording;
-    runSession(clc, 0, &recording);
+    runRound({&clc}, options, 0, &recording);
     writeRecording(recordingPath, recording);
     const Fewest fewest = fewestOf(recording);
 
     std::map<std::string, std::vector<Run>> runs;
+    const std::vector<const Pager*> pagers = {&clc, &less, &floor};
     for (int round = 0; round < options.rounds; ++round) {
-        for (const Pager* pager : {&clc, &less, &floor}) {
-            runs[pager->name].push_back(runSession(*pager, options.idleSeconds, nullptr));
-        }
+        const std::vector<Run> results = runRound(pagers, options, options.idleSeconds, nullptr);
+        for (std::size_t i = 0; i < pagers.size(); ++i) runs[pagers[i]->name].push_back(results[i]);
         std::fprintf(stderr, "round %d of %d done\n", round + 1, options.rounds);
     }
 
