@@ -105,6 +105,7 @@ std::vector<Run> runRound(const std::vector<const Pager*>& pagers, const Options
         }
     }
     std::vector<std::chrono::nanoseconds> before;
+    before.reserve(sessions.size());
     for (const auto& session : sessions) before.push_back(session->cpuTime());
     std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
     for (std::size_t i = 0; i < pagers.size(); ++i) {

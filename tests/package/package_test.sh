@@ -91,11 +91,14 @@ deb)
     [ "$(dpkg-deb -f "$deb" Package)" = clc ] || fail "the package is not named clc"
     [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
     depends=$(dpkg-deb -f "$deb" Depends)
-    # dpkg-shlibdeps names the C runtime and terminfo's library, with their
-    # versions, and the C++ runtime when the binary links it as a shared
-    # library (not with CLC_STATIC_RUNTIME).
-    libraries=(libc6 libtinfo6)
-    readelf -d "$build/clc" | grep -q 'NEEDED.*libstdc++' && libraries+=(libstdc++6)
+    # dpkg-shlibdeps names, with its version, the package of every shared
+    # library the binary needs: the C runtime, terminfo's library and the
+    # C++ runtime as the build links them (none for one static executable).
+    needed=$(readelf -d "$build/clc" | grep NEEDED || true)
+    libraries=()
+    [[ $needed == *libc.so* ]] && libraries+=(libc6)
+    [[ $needed == *libtinfo.so* ]] && libraries+=(libtinfo6)
+    [[ $needed == *libstdc++.so* ]] && libraries+=(libstdc++6)
     for library in "${libraries[@]}"; do
         [[ ", $depends" == *", $library (>= "* ]] ||
             fail "Depends ($depends) does not name $library with a version"
