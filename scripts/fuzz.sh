@@ -10,7 +10,7 @@ set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/fuzz"
 cxx=${CLC_FUZZ_CXX:-clang++}
-targets=(key_decoder line_editor screen_renderer)
+targets=(key_decoder line_editor screen_renderer program)
 
 available() {
     local probe
