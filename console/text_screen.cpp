@@ -17,6 +17,28 @@ constexpr std::uint8_t leftCode = 29;
 constexpr std::uint8_t upCode = 30;
 constexpr std::uint8_t downCode = 31;
 
+// The codes that write() acts on instead of drawing them.
+constexpr bool isControl(std::uint8_t code) {
+    for (const std::uint8_t control : {bellCode, tabCode, lineFeedCode, homeCode, formFeedCode,
+                                       returnCode, rightCode, leftCode, upCode, downCode}) {
+        if (code == control) return true;
+    }
+    return false;
+}
+
+// One bit per code below 32, set for the controls.
+constexpr std::uint32_t controlBits = [] {
+    std::uint32_t bits = 0;
+    for (std::uint8_t code = 0; code < 32; ++code) {
+        if (isControl(code)) bits |= std::uint32_t{1} << code;
+    }
+    return bits;
+}();
+
+constexpr bool drawn(std::uint8_t code) {
+    return code >= 32 || ((controlBits >> code) & 1U) == 0;
+}
+
 int rowsOrNormal(int rows) {
     return rows == TextScreen::tallRows ? TextScreen::tallRows : TextScreen::normalRows;
 }
@@ -86,8 +108,29 @@ int TextScreen::write(std::string_view text) {
     if (length > columns + 1 - cursorColumn_ && cursorColumn_ != 1) lineAdvance();
 
     int bells = 0;
-    for (const char character : text) {
-        const auto code = static_cast<std::uint8_t>(character);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto code = static_cast<std::uint8_t>(text[i]);
+        if (drawn(code)) {
+            // The glyphs up to the next control or the row's end go in at
+            // once: a page is thousands of them.
+            if (cursorColumn_ > columns) lineAdvance();
+            const auto room = static_cast<std::size_t>(columns + 1 - cursorColumn_);
+            std::size_t run = 1;
+            while (run < room && i + run < text.size() &&
+                   drawn(static_cast<std::uint8_t>(text[i + run]))) {
+                ++run;
+            }
+            Cell* cells = &at(cursorRow_, cursorColumn_);
+            const auto colour = static_cast<std::uint8_t>(foreground_);
+            for (std::size_t k = 0; k < run; ++k) {
+                const auto glyph = static_cast<std::uint8_t>(text[i + k]);
+                cells[k] = Cell{glyph, isBlankGlyph(glyph) ? std::uint8_t{0} : colour};
+            }
+            cursorColumn_ += static_cast<int>(run);
+            i += run - 1;
+            touch();
+            continue;
+        }
         switch (code) {
             case bellCode:
                 ++bells;
