@@ -18,11 +18,13 @@ TerminalChoice noScreen(std::string why) {
 
 TerminalChoice chooseTerminal(std::string_view term,
                               const std::optional<TerminalCapabilities>& capabilities) {
-    const std::string quoted = "'" + std::string(term) + "'";
     if (term.empty()) return noScreen("TERM is not set");
     if (term == unknownType) return noScreen("TERM is 'unknown'");
     TerminalProfile profile;
     if (capabilities) {
+        std::string quoted = "'";
+        quoted.append(term);
+        quoted.push_back('\'');
         if (capabilities->hardCopy) {
             return noScreen("the terminal " + quoted + " prints on paper");
         }
