@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "tests/support/fd.h"
+
 #ifndef CLC_BINARY
 #error "CLC_BINARY must name the program under test"
 #endif
@@ -26,22 +28,7 @@ using Clock = std::chrono::steady_clock;
     throw std::system_error(errno, std::generic_category(), what);
 }
 
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_ = -1;
-};
+using testing::Fd;
 
 // Reads what is there; false once the writer has closed its end.
 bool drain(Fd& fd, std::string& into) {

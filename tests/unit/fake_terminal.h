@@ -22,6 +22,8 @@
 #include <string_view>
 #include <thread>
 
+#include "tests/support/fd.h"
+
 namespace clc::testing {
 
 using namespace std::chrono_literals;
@@ -30,23 +32,6 @@ using namespace std::chrono_literals;
 // correct run short, short enough that a broken device fails instead of
 // hanging.
 inline constexpr auto patience = 10s;
-
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-};
 
 inline bool sameMode(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
