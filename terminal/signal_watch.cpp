@@ -297,6 +297,20 @@ bool SignalWatch::inputArrived() {
     return true;
 }
 
+void SignalWatch::muteInputSignal() {
+    if (!catchesInputSignal()) return;
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    sigemptyset(&ignored.sa_mask);
+    ::sigaction(SIGIO, &ignored, nullptr);
+}
+
+void SignalWatch::unmuteInputSignal() {
+    if (!catchesInputSignal()) return;
+    const struct sigaction action = actionFor(Role::Input);
+    ::sigaction(SIGIO, &action, nullptr);
+}
+
 void SignalWatch::armInputGiveBack(const InputOwnership& saved) {
     if (!started_) return;
     inputGiveBackArmed.store(false);

@@ -75,6 +75,13 @@ public:
     bool catchesInputSignal() const;
     // Whether bytes arrived since the last call; one atomic load.
     bool inputArrived();
+    // SIGIO ignored, and so never generated, while a wait watches the input
+    // itself: the key that ends the wait then costs no signal delivery (a
+    // frame built, the handler run, rt_sigreturn), which on a page advance
+    // took longer than the rest of the program's work. Until unmuted,
+    // inputArrived() misses what comes. Both do nothing unless SIGIO is caught.
+    void muteInputSignal();
+    void unmuteInputSignal();
 
     // What a crash signal does before the default action: first, if `mode`
     // is given, applies it to `modeFd` with tcsetattr (the mode belongs to

@@ -528,10 +528,20 @@ void TerminalDevice::waitForInput() {
     }
     std::array<pollfd, 2> fds{{{inputFd_, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}}};
     const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+    // The wait watches the input itself; see muteInputSignal().
+    const bool muted = wakeup_.enabled();
+    if (muted) signals_.muteInputSignal();
     if (::poll(fds.data(), count, timeoutMs) > 0) {
         // Readable, or at its end: either way a read returns at once.
         inputReady_ = fds[0].revents != 0;
         if (count == 2 && (fds[1].revents & POLLIN) != 0) collectSignals();
+    }
+    if (muted) {
+        signals_.unmuteInputSignal();
+        // Bytes that came after the poll returned and before SIGIO was
+        // caught again raised no flag: the next take looks, unless it reads
+        // anyway because the wait saw the input readable.
+        if (!inputReady_) lookAtInput_ = true;
     }
     answerSignals();
 }
