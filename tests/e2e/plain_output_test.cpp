@@ -15,23 +15,14 @@
 #include "tests/e2e/piped_run.h"
 #include "tests/e2e/session_checks.h"
 #include "tests/e2e/terminal_session.h"
+#include "tests/support/lines_of.h"
 
 namespace clc::e2e {
 namespace {
 
 constexpr std::size_t entryCount = 237;
 
-std::vector<std::string> linesOf(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end = text.find('\n'); end != std::string_view::npos;
-         end = text.find('\n', start)) {
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
-    return lines;
-}
+using testing::linesOf;
 
 // A terminal turns each LF the program writes into CR LF.
 std::string withoutCarriageReturns(std::string_view text) {

@@ -9,21 +9,12 @@
 
 #include "catalogue/catalogue.h"
 #include "lister/entry_line.h"
+#include "tests/support/lines_of.h"
 
 namespace clc {
 namespace {
 
-std::vector<std::string> linesOf(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end = text.find('\n'); end != std::string_view::npos;
-         end = text.find('\n', start)) {
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
-    return lines;
-}
+using testing::linesOf;
 
 TEST(EntryLine, ReadsAsTheScreenRowWithoutColours) {
     const struct {
