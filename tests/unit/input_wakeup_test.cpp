@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "console/program_exit.h"
+#include "forked_child.h"
 #include "terminal/terminal_device.h"
 
 namespace clc {
@@ -228,54 +229,38 @@ INSTANTIATE_TEST_SUITE_P(Ways, TerminalDeviceWayOut, ::testing::ValuesIn(waysOut
 // test's, waiting for keys until a signal stops, ends or crashes it.
 class WaitingChild {
 public:
-    explicit WaitingChild(int slave) {
-        pid_ = ::fork();
-        if (pid_ != 0) return;
-        ::alarm(30);  // a child that is never ended ends itself
-        const rlimit noCore{0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        TerminalDevice device(slave, slave);
-        if (!device.open()) ::_exit(100);
-        try {
-            for (;;) {
-                std::vector<KeyPress> keys;
-                device.takeKeys(keys);
-                // "!" crashes the child, as a fault in the program would.
-                for (const KeyPress& key : keys) {
-                    if (key == KeyPress::character('!')) ::abort();
-                }
-                device.waitForInput();
-            }
-        } catch (const ProgramExit& exit) {
-            ::_exit(exit.status);
-        }
-    }
-    ~WaitingChild() {
-        if (pid_ > 0 && !reaped_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    WaitingChild(const WaitingChild&) = delete;
-    WaitingChild& operator=(const WaitingChild&) = delete;
+    explicit WaitingChild(int slave)
+        : process_([slave] {
+              const rlimit noCore{0, 0};
+              ::setrlimit(RLIMIT_CORE, &noCore);
+              TerminalDevice device(slave, slave);
+              if (!device.open()) ::_exit(100);
+              try {
+                  for (;;) {
+                      std::vector<KeyPress> keys;
+                      device.takeKeys(keys);
+                      // "!" crashes the child, as a fault in the program would.
+                      for (const KeyPress& key : keys) {
+                          if (key == KeyPress::character('!')) ::abort();
+                      }
+                      device.waitForInput();
+                  }
+              } catch (const ProgramExit& exit) {
+                  ::_exit(exit.status);
+              }
+          }) {}
 
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return process_.pid(); }
     // The child's end: its exit status, or 128 plus the signal that killed it.
     std::optional<int> ending() {
-        std::optional<int> result;
-        eventually([&] {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
-            reaped_ = true;
-            result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            return true;
-        });
-        return result;
+        const std::optional<int> status =
+            process_.reap(std::chrono::duration_cast<std::chrono::milliseconds>(patience));
+        if (!status) return std::nullopt;
+        return WIFEXITED(*status) ? WEXITSTATUS(*status) : 128 + WTERMSIG(*status);
     }
 
 private:
-    pid_t pid_ = -1;
-    bool reaped_ = false;
+    testing::ForkedChild process_;
 };
 
 TEST(TerminalDeviceWakeupChild, StopGivesTheFlagsBackAndContinueTakesThemAgain) {

@@ -18,6 +18,7 @@
 
 #include "console/program_exit.h"
 #include "fake_terminal.h"
+#include "forked_child.h"
 #include "terminal/terminal_device.h"
 
 namespace clc {
@@ -25,6 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::FakeTerminal;
+using testing::ForkedChild;
 using testing::isRaw;
 using testing::outputUntil;
 using testing::patience;
@@ -120,42 +122,32 @@ TEST(TerminalDeviceSignals, OnlyOneDeviceOwnsTheSignals) {
 // stop or end the test itself.
 class WaitingChild {
 public:
-    explicit WaitingChild(FakeTerminal& terminal) {
-        pid_ = ::fork();
-        if (pid_ != 0) return;
-        ::alarm(30);  // a child that is never ended ends itself
-        TerminalDevice device(terminal.slave(), terminal.slave());
-        if (!device.open()) ::_exit(100);
-        try {
-            TextScreen screen;
-            screen.write("ready");
-            for (;;) {
-                device.present(screen);
-                std::vector<KeyPress> keys;
-                device.takeKeys(keys);
-                // Each key gives the next present a frame to send.
-                for (std::size_t i = 0; i < keys.size(); ++i) screen.write("+");
-                if (keys.empty()) device.waitForInput();
-            }
-        } catch (const ProgramExit& exit) {
-            ::_exit(exit.status);
-        }
-    }
-    ~WaitingChild() {
-        if (pid_ > 0 && !reaped_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    WaitingChild(const WaitingChild&) = delete;
-    WaitingChild& operator=(const WaitingChild&) = delete;
+    explicit WaitingChild(FakeTerminal& terminal)
+        : process_([&terminal] {
+              TerminalDevice device(terminal.slave(), terminal.slave());
+              if (!device.open()) ::_exit(100);
+              try {
+                  TextScreen screen;
+                  screen.write("ready");
+                  for (;;) {
+                      device.present(screen);
+                      std::vector<KeyPress> keys;
+                      device.takeKeys(keys);
+                      // Each key gives the next present a frame to send.
+                      for (std::size_t i = 0; i < keys.size(); ++i) screen.write("+");
+                      if (keys.empty()) device.waitForInput();
+                  }
+              } catch (const ProgramExit& exit) {
+                  ::_exit(exit.status);
+              }
+          }) {}
 
-    bool forked() const { return pid_ > 0; }
-    pid_t pid() const { return pid_; }
-    void send(int signal) { EXPECT_EQ(::kill(pid_, signal), 0); }
+    bool forked() const { return process_.forked(); }
+    pid_t pid() const { return process_.pid(); }
+    void send(int signal) { EXPECT_EQ(::kill(pid(), signal), 0); }
     bool waitStopped() {
         int status = 0;
-        return ::waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status);
+        return ::waitpid(pid(), &status, WUNTRACED) == pid() && WIFSTOPPED(status);
     }
     // The exit status, or -1 if it did not exit on its own within the patience.
     int waitExit() {
@@ -168,7 +160,7 @@ public:
     int endWith(int signal) {
         const auto deadline = std::chrono::steady_clock::now() + patience;
         while (std::chrono::steady_clock::now() < deadline) {
-            ::kill(pid_, signal);
+            ::kill(pid(), signal);
             if (const std::optional<int> status = reap(20ms)) return *status;
         }
         ADD_FAILURE() << "the child never ended";
@@ -176,21 +168,14 @@ public:
     }
 
 private:
+    // The exit status, -1 for a child killed by a signal; empty while it runs.
     std::optional<int> reap(std::chrono::milliseconds within) {
-        const auto deadline = std::chrono::steady_clock::now() + within;
-        do {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                reaped_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(1ms);
-        } while (std::chrono::steady_clock::now() < deadline);
-        return std::nullopt;
+        const std::optional<int> status = process_.reap(within);
+        if (!status) return std::nullopt;
+        return WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
     }
 
-    pid_t pid_ = -1;
-    bool reaped_ = false;
+    ForkedChild process_;
 };
 
 // A test with a child program waiting for keys on a terminal of its own,
