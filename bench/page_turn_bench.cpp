@@ -5,31 +5,14 @@
 
 #include <string>
 
-#include "catalogue/catalogue.h"
-#include "console/console.h"
-#include "console/key_traps.h"
+#include "bench/listing_page.h"
 #include "console/text_screen.h"
-#include "lister/lister.h"
 #include "terminal/screen_renderer.h"
-#include "tests/support/inert_device.h"
 
 namespace clc {
 namespace {
 
-// The frame with the 16 entries from `first`, as many as fit without a page
-// wait.
-TextScreen pageFrom(std::size_t first) {
-    testing::InertDevice device;
-    Console console(device);
-    KeyTraps traps(console);
-    Lister lister(console, traps);
-    console.openConsole();
-    lister.drawFrame();
-    for (std::size_t index = first; index < first + 16; ++index) {
-        lister.printEntry(catalogue::at(index));
-    }
-    return console.screen();
-}
+using bench::pageFrom;
 
 void pageTurnRender(benchmark::State& state) {
     const TextScreen pages[] = {pageFrom(16), pageFrom(32)};

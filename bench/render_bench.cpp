@@ -5,28 +5,14 @@
 #include <chrono>
 #include <string>
 
-#include "catalogue/catalogue.h"
-#include "console/console.h"
-#include "console/key_traps.h"
+#include "bench/listing_page.h"
 #include "console/text_screen.h"
-#include "lister/lister.h"
 #include "terminal/screen_renderer.h"
-#include "tests/support/inert_device.h"
 
 namespace clc {
 namespace {
 
-// The program's own first page: the frame and the first 16 entries.
-TextScreen firstPage() {
-    testing::InertDevice device;
-    Console console(device);
-    KeyTraps traps(console);
-    Lister lister(console, traps);
-    console.openConsole();
-    lister.drawFrame();
-    for (std::size_t index = 0; index < 16; ++index) lister.printEntry(catalogue::at(index));
-    return console.screen();
-}
+using bench::pageFrom;
 
 // The page on a text screen, and a renderer for a terminal of its size that
 // already shows it if `shown`.
@@ -40,7 +26,7 @@ struct PageRig {
         renderer.render(screen, out);
         benchmark::DoNotOptimize(out.data());
     }
-    TextScreen screen = firstPage();
+    TextScreen screen = pageFrom(0);
     ScreenRenderer renderer;
     std::string out;
 };
