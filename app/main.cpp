@@ -16,9 +16,10 @@
 #include "console/key_traps.h"
 #include "console/program_exit.h"
 #include "lister/lister.h"
-#include "terminal/glyph_encoding.h"
+#include "codec/glyph_encoding.h"
 #include "terminal/terminal_device.h"
-#include "terminal/terminal_profile.h"
+#include "codec/terminal_profile.h"
+#include "terminal/terminfo_capabilities.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "bench/listing_page.h"
 #include "console/text_screen.h"
-#include "terminal/screen_renderer.h"
+#include "codec/screen_renderer.h"
 
 namespace clc {
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "terminal/key_decoder.h"
+#include "codec/key_decoder.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 
 #include "console/text_screen.h"
 #include "fuzz/fuzz_check.h"
-#include "terminal/code_page_437.h"
-#include "terminal/display_modes.h"
-#include "terminal/encoded_glyphs.h"
-#include "terminal/screen_renderer.h"
+#include "codec/code_page_437.h"
+#include "codec/display_modes.h"
+#include "codec/encoded_glyphs.h"
+#include "codec/screen_renderer.h"
 #include "tests/support/virtual_terminal.h"
 
 namespace {

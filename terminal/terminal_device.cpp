@@ -12,8 +12,8 @@
 
 #include "console/program_exit.h"
 #include "terminal/bounded_write.h"
-#include "terminal/display_modes.h"
-#include "terminal/escape_sequences.h"
+#include "codec/display_modes.h"
+#include "codec/escape_sequences.h"
 
 namespace clc {
 

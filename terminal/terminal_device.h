@@ -14,10 +14,10 @@
 
 #include "console/console_device.h"
 #include "terminal/input_wakeup.h"
-#include "terminal/key_decoder.h"
-#include "terminal/screen_renderer.h"
+#include "codec/key_decoder.h"
+#include "codec/screen_renderer.h"
 #include "terminal/signal_watch.h"
-#include "terminal/terminal_profile.h"
+#include "codec/terminal_profile.h"
 
 namespace clc {
 

@@ -1,6 +1,6 @@
 // Code page 437, the character set of the screen cells: its glyphs in
 // Unicode, the way back from a typed character, and the UTF-8 sent.
-#include "terminal/code_page_437.h"
+#include "codec/code_page_437.h"
 
 #include <gtest/gtest.h>
 

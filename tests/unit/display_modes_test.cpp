@@ -1,6 +1,6 @@
 // The display's mode table: every row undoes itself, and a terminal that is
 // sent the set and then the reset strings is back in its own modes.
-#include "terminal/display_modes.h"
+#include "codec/display_modes.h"
 
 #include <gtest/gtest.h>
 

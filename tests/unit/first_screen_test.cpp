@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fake_terminal.h"
-#include "terminal/screen_renderer.h"
+#include "codec/screen_renderer.h"
 #include "terminal/terminal_device.h"
 
 namespace clc {

@@ -1,6 +1,6 @@
 // The locale's character set as the back end speaks it: which set a locale
 // names, the bytes that show each glyph, and the characters typed.
-#include "terminal/glyph_encoding.h"
+#include "codec/glyph_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "console/key_press.h"
-#include "terminal/code_page_437.h"
-#include "terminal/encoded_glyphs.h"
-#include "terminal/key_decoder.h"
+#include "codec/code_page_437.h"
+#include "codec/encoded_glyphs.h"
+#include "codec/key_decoder.h"
 
 namespace clc {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/key_decoder.h"
+#include "codec/key_decoder.h"
 
 namespace clc {
 namespace {

@@ -1,4 +1,4 @@
-#include "terminal/key_decoder.h"
+#include "codec/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/code_page_437.h"
+#include "codec/code_page_437.h"
 #include "tests/support/keys.h"
 
 namespace clc {

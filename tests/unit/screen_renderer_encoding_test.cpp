@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "console/text_screen.h"
-#include "terminal/code_page_437.h"
-#include "terminal/encoded_glyphs.h"
-#include "terminal/glyph_encoding.h"
-#include "terminal/screen_renderer.h"
+#include "codec/code_page_437.h"
+#include "codec/encoded_glyphs.h"
+#include "codec/glyph_encoding.h"
+#include "codec/screen_renderer.h"
 #include "tests/support/virtual_terminal.h"
 
 namespace clc {

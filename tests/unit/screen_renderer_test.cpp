@@ -3,7 +3,7 @@
 // Linux console's dialect the terminal keeps the console's cursor size, which
 // libvterm does not know, and the rest that libvterm takes as xterm does is
 // checked in the bytes.
-#include "terminal/screen_renderer.h"
+#include "codec/screen_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "console/text_screen.h"
-#include "terminal/code_page_437.h"
+#include "codec/code_page_437.h"
 #include "tests/support/virtual_terminal.h"
 
 namespace clc {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/terminal_capabilities.h"
-#include "terminal/terminal_profile.h"
+#include "terminal/terminfo_capabilities.h"
+#include "codec/terminal_profile.h"
 
 namespace clc {
 namespace {

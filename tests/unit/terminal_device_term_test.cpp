@@ -9,7 +9,8 @@
 
 #include "fake_terminal.h"
 #include "terminal/terminal_device.h"
-#include "terminal/terminal_profile.h"
+#include "codec/terminal_profile.h"
+#include "terminal/terminfo_capabilities.h"
 
 namespace clc {
 namespace {

@@ -1,4 +1,4 @@
-#include "terminal/code_page_437.h"
+#include "codec/code_page_437.h"
 
 #include <algorithm>
 #include <array>

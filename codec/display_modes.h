@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/escape_sequences.h"
+#include "codec/escape_sequences.h"
 
 namespace clc {
 

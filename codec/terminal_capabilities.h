@@ -1,9 +1,7 @@
-// What the terminfo database says of a terminal, as far as the back end
-// needs it to decide how to speak to that terminal, or whether it can.
+// What a terminal can do, as far as the back end needs it to decide how to
+// speak to that terminal, or whether it can: the facts of its terminfo entry,
+// gathered by the terminal layer and judged here.
 #pragma once
-
-#include <optional>
-#include <string>
 
 namespace clc {
 
@@ -15,9 +13,5 @@ struct TerminalCapabilities {
     // Linux console (and its variants) does.
     bool linuxCursorSizes = false;
 };
-
-// The capabilities of the terminal type `term` from this host's terminfo
-// database; none if the database has no entry for it.
-std::optional<TerminalCapabilities> terminfoCapabilities(const std::string& term);
 
 }  // namespace clc

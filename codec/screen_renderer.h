@@ -10,16 +10,11 @@
 #include <vector>
 
 #include "console/text_screen.h"
-#include "terminal/encoded_glyphs.h"
+#include "codec/encoded_glyphs.h"
+#include "codec/terminal_profile.h"
 
 namespace clc {
 
-// The two families of terminal that are told apart where they disagree: the
-// cursor shape, and how the bright foreground colours are asked for.
-enum class TerminalDialect : std::uint8_t {
-    Xterm,         // xterm and its kin: DECSCUSR, SGR 90..97
-    LinuxConsole,  // the Linux console: CSI ? n c, bold with SGR 30..37
-};
 
 class ScreenRenderer {
 public:

@@ -49,13 +49,13 @@
 //   none there). The 8-bit C1 introducers (0x9B, 0x8F) are not recognised.
 // - No terminal sends a key for Ctrl+Break, so key::Break never comes from
 //   here.
-#include "terminal/key_decoder.h"
+#include "codec/key_decoder.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "terminal/code_page_437.h"
-#include "terminal/glyph_encoding.h"
+#include "codec/code_page_437.h"
+#include "codec/glyph_encoding.h"
 
 namespace clc {
 

@@ -1,4 +1,4 @@
-#include "terminal/screen_renderer.h"
+#include "codec/screen_renderer.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "terminal/escape_sequences.h"
+#include "codec/escape_sequences.h"
 
 namespace clc {
 

@@ -1,4 +1,4 @@
-#include "terminal/glyph_encoding.h"
+#include "codec/glyph_encoding.h"
 
 #include <array>
 #include <string>

@@ -3,15 +3,22 @@
 // that the back end itself reads no environment.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "terminal/glyph_encoding.h"
-#include "terminal/screen_renderer.h"
-#include "terminal/terminal_capabilities.h"
+#include "codec/glyph_encoding.h"
+#include "codec/terminal_capabilities.h"
 
 namespace clc {
+
+// The two families of terminal that are told apart where they disagree: the
+// cursor shape, and how the bright foreground colours are asked for.
+enum class TerminalDialect : std::uint8_t {
+    Xterm,         // xterm and its kin: DECSCUSR, SGR 90..97
+    LinuxConsole,  // the Linux console: CSI ? n c, bold with SGR 30..37
+};
 
 struct TerminalProfile {
     TerminalDialect dialect = TerminalDialect::Xterm;
@@ -36,8 +43,5 @@ struct TerminalChoice {
 // what terminals too new for it speak.
 TerminalChoice chooseTerminal(std::string_view term,
                               const std::optional<TerminalCapabilities>& capabilities);
-
-// The choice for `term` with this host's terminfo database.
-TerminalChoice chooseTerminal(std::string_view term);
 
 }  // namespace clc

@@ -1,4 +1,4 @@
-#include "terminal/terminal_capabilities.h"
+#include "terminal/terminfo_capabilities.h"
 
 #include <memory>
 #include <string_view>
@@ -62,6 +62,10 @@ std::optional<TerminalCapabilities> terminfoCapabilities(const std::string& term
     capabilities.linuxCursorSizes = setsLinuxCursorSize(stringCapability("cnorm")) ||
                                     setsLinuxCursorSize(stringCapability("cvvis"));
     return capabilities;
+}
+
+TerminalChoice chooseTerminal(std::string_view term) {
+    return chooseTerminal(term, terminfoCapabilities(std::string(term)));
 }
 
 }  // namespace clc

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/key_press.h"
-#include "terminal/glyph_encoding.h"
+#include "codec/glyph_encoding.h"
 
 namespace clc {
 

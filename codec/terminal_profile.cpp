@@ -1,4 +1,4 @@
-#include "terminal/terminal_profile.h"
+#include "codec/terminal_profile.h"
 
 #include <utility>
 
@@ -35,10 +35,6 @@ TerminalChoice chooseTerminal(std::string_view term,
         profile.eraseFillsBackground = capabilities->erasesInBackground;
     }
     return {profile, {}};
-}
-
-TerminalChoice chooseTerminal(std::string_view term) {
-    return chooseTerminal(term, terminfoCapabilities(std::string(term)));
 }
 
 }  // namespace clc

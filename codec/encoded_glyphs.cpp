@@ -1,9 +1,9 @@
-#include "terminal/encoded_glyphs.h"
+#include "codec/encoded_glyphs.h"
 
 #include <string>
 
-#include "terminal/ascii_stand_ins.h"
-#include "terminal/code_page_437.h"
+#include "codec/ascii_stand_ins.h"
+#include "codec/code_page_437.h"
 
 namespace clc {
 

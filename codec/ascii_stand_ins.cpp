@@ -1,4 +1,4 @@
-#include "terminal/ascii_stand_ins.h"
+#include "codec/ascii_stand_ins.h"
 
 #include <algorithm>
 #include <string_view>

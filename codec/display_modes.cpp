@@ -1,4 +1,4 @@
-#include "terminal/display_modes.h"
+#include "codec/display_modes.h"
 
 #include <algorithm>
 

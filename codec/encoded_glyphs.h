@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "terminal/glyph_encoding.h"
+#include "codec/glyph_encoding.h"
 
 namespace clc {
 
