@@ -11,16 +11,25 @@
 
 namespace clc {
 
+// How wide the terminal draws the characters whose East Asian Width is
+// ambiguous (ambiguous_width.h): one cell, or two, as terminals set up for
+// CJK text do. Only UTF-8 can send them; the single-byte sets' glyphs are one
+// cell each.
+enum class AmbiguousWidth : std::uint8_t { Narrow, Wide };
+
 class EncodedGlyphs {
 public:
-    // UTF-8: every glyph as its Unicode character. ISO-8859-1 and -15: the
-    // set's own character where it has the glyph, else the ASCII stand-in.
-    // ASCII: the stand-in. Whatever the encoding, no glyph goes out as a
-    // control character, and in the single-byte encodings every glyph is
-    // one byte.
-    explicit EncodedGlyphs(GlyphEncoding encoding = GlyphEncoding::Utf8);
+    // UTF-8: every glyph as its Unicode character, but where the terminal
+    // draws the ambiguous ones wide, those as their ASCII stand-ins, so that
+    // every glyph keeps its one cell. ISO-8859-1 and -15: the set's own
+    // character where it has the glyph, else the ASCII stand-in. ASCII: the
+    // stand-in. Whatever the encoding, no glyph goes out as a control
+    // character, and in the single-byte encodings every glyph is one byte.
+    explicit EncodedGlyphs(GlyphEncoding encoding = GlyphEncoding::Utf8,
+                           AmbiguousWidth ambiguous = AmbiguousWidth::Narrow);
 
     GlyphEncoding encoding() const { return encoding_; }
+    AmbiguousWidth ambiguousWidth() const { return ambiguous_; }
     std::string_view of(std::uint8_t code) const {
         const Bytes& glyph = glyphs_[code];
         return {glyph.bytes.data(), glyph.length};
@@ -32,6 +41,7 @@ private:
         std::uint8_t length = 0;
     };
     GlyphEncoding encoding_;
+    AmbiguousWidth ambiguous_;
     std::array<Bytes, 256> glyphs_{};
 };
 

@@ -75,6 +75,16 @@ inline constexpr CursorShapes decscusrShapes{"\x1b[2 q", "\x1b[4 q", "\x1b[0 q"}
 // taken for something else.
 inline constexpr CursorShapes linuxConsoleShapes{"\x1b[?6c", "\x1b[?4c", "\x1b[?0c"};
 
+// OSC 12 / OSC 112 (xterm): the text cursor's colour set, here to the
+// display's light grey (#AAAAAA, the PC's colour 7), and given back to the
+// terminal's own. Ended by BEL, the terminator that every terminal which
+// reads these takes (terminfo's Cs and Cr use it too); ST is not known to all.
+inline constexpr ModeSwitch cursorColour{"\x1b]12;#AAAAAA\a", "\x1b]112\a"};
+
+// DSR 6 (ECMA-48): asks for the cursor's position, which the terminal
+// answers with CPR, CSI row ; column R, among the bytes of the keys typed.
+inline constexpr std::string_view cursorPositionRequest = "\x1b[6n";
+
 // xterm window manipulation 8 (CSI 8 ; rows ; columns t): resizes the text
 // area. Terminals that do not support it ignore it.
 inline std::string windowSizeRequest(int rows, int columns) {

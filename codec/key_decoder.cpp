@@ -18,7 +18,9 @@
 //   Linux console send them for Shift+F1 and Shift+F2, which then read as F11
 //   and F12.
 // - CSI 1;m R is F3 with modifiers (xterm); every other CSI ... R is a cursor
-//   position report, which this program never asks for, and gives no key.
+//   position report, which gives no key: the one of a row and a column is
+//   kept for takeCursorReport(). A report for row 1 from column 2 on reads
+//   as the key, so the program asks for the position only off row 1.
 //   Focus reports (CSI I, CSI O) and bracketed-paste marks (CSI 200 ~,
 //   CSI 201 ~) give no key either.
 // - A well-formed sequence that names no key here is one key::Unknown. So is
@@ -149,11 +151,12 @@ static_assert(altCode('1') == 120 && altCode('0') == 129 && altCode('-') == 130 
 // What a complete sequence stands for: nothing, a given key press, or a
 // named key with modifiers (which an ESC prefix can still add Alt to).
 struct Meaning {
-    enum class Kind { Nothing, Press, Named };
+    enum class Kind { Nothing, Press, Named, Report };
     Kind kind = Kind::Nothing;
     KeyPress press{};
     KeyCodes codes{};
     unsigned modifiers = 0;
+    KeyDecoder::CursorPosition report{};
 };
 
 constexpr Meaning nothing() {
@@ -173,6 +176,9 @@ constexpr Meaning unknown() {
 }
 constexpr Meaning named(KeyCodes codes, unsigned modifiers) {
     return {Meaning::Kind::Named, {}, codes, modifiers};
+}
+constexpr Meaning report(int row, int column) {
+    return {Meaning::Kind::Report, {}, {}, 0, {row, column}};
 }
 
 constexpr Meaning altCharacter(unsigned char c) {
@@ -310,6 +316,9 @@ Meaning csiMeaning(std::string_view parameterText, char final) {
             if (p.plain && p.values.empty()) return named(functionKey(3), 0);
             if (p.plain && p.values.size() == 2 && p.values[0] == 1 && p.values[1] >= 2) {
                 return named(functionKey(3), modifiersOf(p.values[1]));
+            }
+            if (p.plain && p.values.size() == 2 && p.values[0] >= 1 && p.values[1] >= 1) {
+                return report(p.values[0], p.values[1]);
             }
             return nothing();
         case 'a':
@@ -556,6 +565,7 @@ std::optional<KeyPress> keyOf(const Meaning& meaning) {
         case Meaning::Kind::Named:
             return KeyPress::extended(resolve(meaning.codes, meaning.modifiers));
         case Meaning::Kind::Nothing:
+        case Meaning::Kind::Report:
             break;
     }
     return std::nullopt;
@@ -582,6 +592,7 @@ void KeyDecoder::decode(bool atPause, std::vector<KeyPress>& out) {
         const auto step = decodeOne(rest, atPause, encoding_);
         if (!step) break;
         if (const auto pressed = keyOf(step->meaning)) out.push_back(*pressed);
+        if (step->meaning.kind == Meaning::Kind::Report) report_ = step->meaning.report;
         tail_ = step->tail;
         rest.remove_prefix(step->length);
     }

@@ -9,10 +9,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "console/key_press.h"
 #include "codec/glyph_encoding.h"
+#include "console/key_press.h"
 
 namespace clc {
 
@@ -40,6 +41,17 @@ public:
     // No byte came within escapeTimeout: what waits is taken as it stands.
     void timeout(std::vector<KeyPress>& out);
 
+    // Where the terminal said its cursor is (CPR, its answer to DSR 6).
+    struct CursorPosition {
+        int row = 0;
+        int column = 0;
+        friend bool operator==(const CursorPosition&, const CursorPosition&) = default;
+    };
+    // The last cursor position report among the bytes decoded since the
+    // last call, if there was one. A report is no key press: the keys typed
+    // around it are decoded in their order all the same.
+    std::optional<CursorPosition> takeCursorReport() { return std::exchange(report_, {}); }
+
     // What is known of a sequence that outgrew the cap on what is kept, while
     // its end has not come: it is one unknown key whatever else it holds, and
     // its end is found from these facts alone, never from dropped bytes.
@@ -59,6 +71,7 @@ private:
     std::string partial_;
     std::optional<OverlongTail> tail_;
     GlyphEncoding encoding_ = GlyphEncoding::Utf8;
+    std::optional<CursorPosition> report_;
 };
 
 }  // namespace clc

@@ -69,7 +69,13 @@ int cupLength(int row, int column) {
 
 void ScreenRenderer::setEncoding(GlyphEncoding encoding) {
     if (encoding == glyphs_.encoding()) return;
-    glyphs_ = EncodedGlyphs(encoding);
+    glyphs_ = EncodedGlyphs(encoding, glyphs_.ambiguousWidth());
+    invalidate();
+}
+
+void ScreenRenderer::setAmbiguousWidth(AmbiguousWidth width) {
+    if (width == glyphs_.ambiguousWidth()) return;
+    glyphs_ = EncodedGlyphs(glyphs_.encoding(), width);
     invalidate();
 }
 
@@ -81,6 +87,10 @@ void ScreenRenderer::setDialect(TerminalDialect dialect) {
 
 std::string_view ScreenRenderer::cursorShapeReset() const {
     return shapeChanged_ ? cursorBytes(dialect_).terminalOwn : std::string_view();
+}
+
+std::string_view ScreenRenderer::cursorColourReset() const {
+    return colourSet_ ? escape::cursorColour.off : std::string_view();
 }
 
 bool ScreenRenderer::setTerminalSize(int rows, int columns) {
@@ -110,6 +120,10 @@ void ScreenRenderer::render(const TextScreen& screen, std::string& out) {
     if (shape == CursorShape::Hidden && cursorShown_ != false) {
         out += escape::cursorVisible.off;
         cursorShown_ = false;
+    }
+    if (shape == CursorShape::Hidden && colourSet_) {
+        out += escape::cursorColour.off;
+        colourSet_ = false;
     }
     if (!valid_ || screen.rows() != frontRows_ ||
         backgroundParameter(screen.background()) != screenBackground_) {
@@ -257,6 +271,10 @@ void ScreenRenderer::showCursor(const TextScreen& screen, std::string& out) {
         out += shape == CursorShape::Block ? bytes.block : bytes.lowerHalf;
         cursorShapeSent_ = shape;
         shapeChanged_ = true;
+    }
+    if (setsCursorColour_ && !colourSet_) {
+        out += escape::cursorColour.on;
+        colourSet_ = true;
     }
     if (cursorShown_ != true) {
         out += escape::cursorVisible.on;

@@ -9,12 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/text_screen.h"
 #include "codec/encoded_glyphs.h"
 #include "codec/terminal_profile.h"
+#include "console/text_screen.h"
 
 namespace clc {
-
 
 class ScreenRenderer {
 public:
@@ -42,6 +41,23 @@ public:
     // shows. A change repaints everything at the next render.
     void setEncoding(GlyphEncoding encoding);
     GlyphEncoding encoding() const { return glyphs_.encoding(); }
+
+    // How wide the terminal draws the glyphs of ambiguous width (one cell
+    // unless set): where two, those go out as their ASCII stand-ins, so that
+    // every glyph keeps its cell. A change repaints everything at the next
+    // render.
+    void setAmbiguousWidth(AmbiguousWidth width);
+    AmbiguousWidth ambiguousWidth() const { return glyphs_.ambiguousWidth(); }
+
+    // Whether the cursor, while shown, is given the display's light grey
+    // (false unless set), so that it shows over the black cells whatever the
+    // terminal's own colours; hiding it gives the terminal's colour back.
+    void setCursorColour(bool sets) { setsCursorColour_ = sets; }
+    // The bytes that give the terminal its own cursor colour back, for the
+    // back end to send when it closes: empty unless the colour is set now.
+    std::string_view cursorColourReset() const;
+    // The terminal has its own colour again (the reset was sent).
+    void cursorColourGivenBack() { colourSet_ = false; }
 
     // Whether the terminal fills what ECH and EL erase with the current
     // background (true unless set). Without that (GNU screen, unless told
@@ -139,6 +155,9 @@ private:
     std::optional<CursorShape> cursorShapeSent_;
     // A shape was sent since the terminal last had its own.
     bool shapeChanged_ = false;
+    bool setsCursorColour_ = false;
+    // The cursor has the display's colour, not the terminal's own.
+    bool colourSet_ = false;
 };
 
 }  // namespace clc

@@ -12,6 +12,8 @@ struct TerminalCapabilities {
     // cnorm or cvvis sets the cursor's size with CSI ? n c, as only the
     // Linux console (and its variants) does.
     bool linuxCursorSizes = false;
+    // Cs and Cr (extended): the cursor's colour is set and given back.
+    bool setsCursorColour = false;
 };
 
 }  // namespace clc

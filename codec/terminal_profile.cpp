@@ -33,6 +33,11 @@ TerminalChoice chooseTerminal(std::string_view term,
         }
         if (capabilities->linuxCursorSizes) profile.dialect = TerminalDialect::LinuxConsole;
         profile.eraseFillsBackground = capabilities->erasesInBackground;
+        // Few entries of xterm's kin name Cs (rxvt-unicode's and mlterm's
+        // do not), and all of them take OSC 12; the Linux console would take
+        // it for a palette change of its own.
+        profile.setsCursorColour =
+            capabilities->setsCursorColour || profile.dialect == TerminalDialect::Xterm;
     }
     return {profile, {}};
 }

@@ -27,6 +27,12 @@ struct TerminalProfile {
     // The character set of the user's locale, which the terminal is taken
     // to speak, for the glyphs sent and the characters typed.
     GlyphEncoding encoding = GlyphEncoding::Utf8;
+    // Whether the line editor's cursor is given the display's light grey
+    // (OSC 12) and the terminal's own colour back (OSC 112).
+    bool setsCursorColour = true;
+    // Whether the terminal is asked at start-up how wide it draws the
+    // glyphs of ambiguous width (only UTF-8 sends any).
+    bool asksGlyphWidth = false;
 };
 
 // How the viewer speaks to a terminal, or why it cannot be drawn there.

@@ -61,6 +61,9 @@ std::optional<TerminalCapabilities> terminfoCapabilities(const std::string& term
     capabilities.erasesInBackground = flagCapability("bce");
     capabilities.linuxCursorSizes = setsLinuxCursorSize(stringCapability("cnorm")) ||
                                     setsLinuxCursorSize(stringCapability("cvvis"));
+    // Extended capabilities are found only by their names.
+    capabilities.setsCursorColour =
+        !stringCapability("Cs").empty() && !stringCapability("Cr").empty();
     return capabilities;
 }
 

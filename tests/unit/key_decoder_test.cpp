@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -337,6 +338,44 @@ TEST(KeyDecoder, KeysInOneReadComeInOrder) {
               describe({ext(key::Up), ext(key::Down), ext(key::F1), ext(key::CtrlPgDn)}));
     EXPECT_EQ(describe(decodeWithPause("\xc3\xa9\x1b[3~x")),
               describe({ch(130), ext(key::Delete), ch('x')}));
+}
+
+// The terminal's answer to a question for the cursor's position comes among
+// the keys typed, whole or split across reads: the keys keep their order and
+// the report is kept apart, never a key.
+TEST(KeyDecoder, CursorReportAmongKeysIsKeptApart) {
+    using Position = KeyDecoder::CursorPosition;
+    const struct {
+        std::string_view bytes;
+        Keys keys;
+        std::optional<Position> report;
+    } cases[] = {
+        {"a\x1b[2;3Rb", {ch('a'), ch('b')}, Position{2, 3}},
+        {"\x1b[12;40R", {}, Position{12, 40}},
+        {"\x1b[1;1R", {}, Position{1, 1}},
+        // Esc typed just before the report stays the Esc key.
+        {"\x1b\x1b[2;2R", {ch(0x1B)}, Position{2, 2}},
+        // Row 1 from column 2 on is F3 with modifiers, never a report.
+        {"\x1b[1;2R", {ext(key::ShiftF1 + 2)}, std::nullopt},
+        {"\x1b[?3;7;1R", {}, std::nullopt},
+        {"\x1b[2R", {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(escaped(c.bytes));
+        for (const bool bytewise : {false, true}) {
+            KeyDecoder decoder;
+            Keys keys;
+            if (bytewise) {
+                for (char byte : c.bytes) decoder.feed(std::string_view(&byte, 1), keys);
+            } else {
+                decoder.feed(c.bytes, keys);
+            }
+            decoder.timeout(keys);
+            EXPECT_EQ(describe(keys), describe(c.keys));
+            EXPECT_EQ(decoder.takeCursorReport(), c.report);
+            EXPECT_EQ(decoder.takeCursorReport(), std::nullopt);
+        }
+    }
 }
 
 TEST(KeyDecoder, LoneEscapeWaitsForThePause) {

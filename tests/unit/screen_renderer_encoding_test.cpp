@@ -9,11 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "console/text_screen.h"
+#include "codec/ascii_stand_ins.h"
 #include "codec/code_page_437.h"
 #include "codec/encoded_glyphs.h"
 #include "codec/glyph_encoding.h"
 #include "codec/screen_renderer.h"
+#include "console/text_screen.h"
 #include "tests/support/virtual_terminal.h"
 
 namespace clc {
@@ -187,6 +188,52 @@ TEST(ScreenRendererEncoding, ChangedEncodingRepaintsInTheNewOne) {
     renderer.render(screen, second);
     EXPECT_NE(second.find('*'), std::string::npos);
     EXPECT_EQ(second.find("\u25A0"), std::string::npos);
+}
+
+// Where the terminal draws the glyphs of ambiguous width two cells wide,
+// they go out as their stand-ins and every other glyph as itself, so that
+// each keeps its one cell: libvterm, which draws every one of those glyphs
+// one cell wide, then shows each in its cell.
+TEST(ScreenRendererEncoding, WideAmbiguousGlyphsGoOutAsTheirStandIns) {
+    TextScreen screen;
+    for (int code = 1; code < 256; ++code) {
+        screen.moveCursor(1 + code / 64, 1 + code % 64);
+        screen.putGlyph(static_cast<std::uint8_t>(code));
+    }
+    ScreenRenderer renderer;
+    renderer.setTerminalSize(25, 80);
+    std::string narrow;
+    renderer.render(screen, narrow);
+    renderer.setAmbiguousWidth(AmbiguousWidth::Wide);
+    std::string wide;
+    renderer.render(screen, wide);
+    testing::VirtualTerminal terminal(25, 80);
+    terminal.feed("\x1b[?7l");
+    terminal.feed(narrow);
+    terminal.feed(wide);
+
+    const auto shown = [&terminal](std::uint8_t code) {
+        return terminal.cell(1 + code / 64, 1 + code % 64).text;
+    };
+    // The glyphs that CJK terminals draw wide, and two that they do not.
+    const struct {
+        char32_t glyph;
+        const char* shows;
+    } cases[] = {{U'■', "*"}, {U'═', "="}, {U'║', "|"}, {U'╔', "+"}, {U'·', "."},
+                 {U'─', "-"}, {U'é', "e"}, {U'ä', "ä"}, {U'☺', "☺"}};
+    for (const auto& c : cases) {
+        const auto code = codePage437Of(c.glyph);
+        ASSERT_TRUE(code);
+        EXPECT_EQ(shown(*code), c.shows) << "code " << int{*code};
+    }
+    for (int code = 1; code < 256; ++code) {
+        const auto cell = static_cast<std::uint8_t>(code);
+        const std::string text = shown(cell);
+        const bool standIn = text == std::string(1, asciiStandIn(cell));
+        const bool itself = text == testing::utf8Of(unicodeOf(cell));
+        EXPECT_TRUE(standIn || itself || isBlankCode(cell)) << "code " << code << ": " << text;
+    }
+    EXPECT_EQ(wide.find("\u25A0"), std::string::npos);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/text_screen.h"
 #include "codec/code_page_437.h"
+#include "console/text_screen.h"
 #include "tests/support/virtual_terminal.h"
 
 namespace clc {
@@ -126,9 +126,16 @@ bool hasBlackBackground(const testing::Cell& cell) {
 }
 
 // Cell content must never reach the terminal as a C0 or C1 control: the only
-// controls sent are ESC (starting a sequence) and CR.
+// controls sent are ESC (starting a sequence), CR, and BEL where it ends an
+// operating system command (ESC ] ...).
 ::testing::AssertionResult hasNoStrayControls(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes.substr(i, 2) == "\x1b]") {
+            const std::size_t end = bytes.find('\a', i);
+            if (end == std::string_view::npos) return ::testing::AssertionFailure() << "open OSC";
+            i = end;
+            continue;
+        }
         const auto byte = static_cast<unsigned char>(bytes[i]);
         const bool c0 = (byte < 0x20 && byte != 0x1b && byte != '\r') || byte == 0x7f;
         const bool c1 = byte == 0xc2 && i + 1 < bytes.size() &&
@@ -228,6 +235,8 @@ struct Rig {
         renderer.setTerminalSize(rows, columns);
         renderer.setDialect(dialect);
         renderer.setEraseFillsBackground(eraseFills);
+        // As the terminal's profile has it.
+        renderer.setCursorColour(dialect == TerminalDialect::Xterm);
         renderer.invalidate();
     }
     std::string render(const TextScreen& screen) {
@@ -544,6 +553,50 @@ TEST(ScreenRendererCursor, InvalidateSendsTheCursorStateAgain) {
     rig.renderer.invalidate();
     rig.render(screen);
     EXPECT_FALSE(rig.terminal.cursorVisible());
+}
+
+// The cursor has the display's light grey for as long as it is shown, and
+// the terminal's own colour back whenever it is hidden or given back; the
+// terminal's own is never reset where it was not replaced.
+TEST(ScreenRendererCursor, ColourWhileShownAndGivenBackWhenHidden) {
+    constexpr std::string_view grey = "\x1b]12;#AAAAAA\a";
+    constexpr std::string_view own = "\x1b]112\a";
+    const auto has = [](const std::string& bytes, std::string_view part) {
+        return bytes.find(part) != std::string::npos;
+    };
+    TextScreen screen;
+    drawPage(screen);
+    Rig rig(25, 80);
+    EXPECT_FALSE(has(rig.render(screen), grey));
+    EXPECT_EQ(rig.renderer.cursorColourReset(), "");
+
+    screen.placeCursor(24, 10);
+    screen.setCursorShape(CursorShape::LowerHalf);
+    EXPECT_TRUE(has(rig.render(screen), grey));
+    EXPECT_EQ(rig.renderer.cursorColourReset(), own);
+    screen.setCursorShape(CursorShape::Block);
+    EXPECT_FALSE(has(rig.render(screen), grey)) << "set once while shown";
+
+    screen.setCursorShape(CursorShape::Hidden);
+    EXPECT_TRUE(has(rig.render(screen), own));
+    EXPECT_EQ(rig.renderer.cursorColourReset(), "");
+    screen.placeCursor(5, 5);
+    EXPECT_FALSE(has(rig.render(screen), own)) << "given back once";
+
+    // Shown again, then given back by the back end (a stop) and shown after
+    // the resume: set again.
+    screen.setCursorShape(CursorShape::Block);
+    EXPECT_TRUE(has(rig.render(screen), grey));
+    rig.renderer.cursorColourGivenBack();
+    rig.renderer.invalidate();
+    EXPECT_TRUE(has(rig.render(screen), grey));
+
+    // A terminal that is not told the colour (the Linux console) never is.
+    Rig console(25, 80, TerminalDialect::LinuxConsole);
+    EXPECT_FALSE(has(console.render(screen), grey));
+    screen.setCursorShape(CursorShape::Hidden);
+    EXPECT_FALSE(has(console.render(screen), own));
+    EXPECT_EQ(console.renderer.cursorColourReset(), "");
 }
 
 // The Linux console knows neither DECSCUSR nor, when older, SGR 90..97.

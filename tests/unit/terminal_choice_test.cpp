@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/terminfo_capabilities.h"
 #include "codec/terminal_profile.h"
+#include "terminal/terminfo_capabilities.h"
 
 namespace clc {
 namespace {
@@ -21,6 +21,8 @@ struct Viewer {
     std::string_view term;
     TerminalDialect dialect;
     bool eraseFillsBackground;
+    // Every one of xterm's kin takes OSC 12, whether or not its entry says Cs.
+    bool setsCursorColour = true;
 };
 
 TEST(TerminalChoice, KnownTerminalsThatCanDrawGetTheirDialectAndErase) {
@@ -38,9 +40,9 @@ TEST(TerminalChoice, KnownTerminalsThatCanDrawGetTheirDialectAndErase) {
         {"screen.xterm-256color", TerminalDialect::Xterm, false},
         {"tmux-256color", TerminalDialect::Xterm, false},
         // The Linux console and its variants set the cursor size with CSI ? n c.
-        {"linux", TerminalDialect::LinuxConsole, true},
-        {"linux-16color", TerminalDialect::LinuxConsole, true},
-        {"linux-m", TerminalDialect::LinuxConsole, true},
+        {"linux", TerminalDialect::LinuxConsole, true, false},
+        {"linux-16color", TerminalDialect::LinuxConsole, true, false},
+        {"linux-m", TerminalDialect::LinuxConsole, true, false},
         // Cursor addressing without an erase in the background.
         {"vt100", TerminalDialect::Xterm, false},
         {"vt220", TerminalDialect::Xterm, false},
@@ -53,6 +55,7 @@ TEST(TerminalChoice, KnownTerminalsThatCanDrawGetTheirDialectAndErase) {
         ASSERT_TRUE(choice.profile) << choice.whyNoScreen;
         EXPECT_STREQ(nameOf(choice.profile->dialect), nameOf(c.dialect));
         EXPECT_EQ(choice.profile->eraseFillsBackground, c.eraseFillsBackground);
+        EXPECT_EQ(choice.profile->setsCursorColour, c.setsCursorColour);
         EXPECT_EQ(choice.whyNoScreen, "");
     }
 }
@@ -65,6 +68,7 @@ TEST(TerminalChoice, TypesTheDatabaseDoesNotKnowAreSpokenToAsXterm) {
         ASSERT_TRUE(choice.profile) << choice.whyNoScreen;
         EXPECT_STREQ(nameOf(choice.profile->dialect), "Xterm");
         EXPECT_TRUE(choice.profile->eraseFillsBackground);
+        EXPECT_TRUE(choice.profile->setsCursorColour);
     }
 }
 
@@ -99,10 +103,13 @@ TEST(TerminalChoice, CapabilitiesReadFromRealEntries) {
     EXPECT_FALSE(xterm->hardCopy);
     EXPECT_TRUE(xterm->erasesInBackground);
     EXPECT_FALSE(xterm->linuxCursorSizes);
+    EXPECT_TRUE(xterm->setsCursorColour);
+    EXPECT_FALSE(terminfoCapabilities("rxvt-unicode")->setsCursorColour);
 
     const auto linuxConsole = terminfoCapabilities("linux");
     ASSERT_TRUE(linuxConsole);
     EXPECT_TRUE(linuxConsole->linuxCursorSizes);
+    EXPECT_FALSE(linuxConsole->setsCursorColour);
 
     const auto dumb = terminfoCapabilities("dumb");
     ASSERT_TRUE(dumb);
@@ -135,6 +142,7 @@ struct Decision {
     bool draws;
     TerminalDialect dialect;
     bool eraseFillsBackground;
+    bool setsCursorColour = true;
 };
 
 TEST(TerminalChoice, DecisionsFromCapabilities) {
@@ -143,6 +151,12 @@ TEST(TerminalChoice, DecisionsFromCapabilities) {
         {"no bce", {.erasesInBackground = false}, true, TerminalDialect::Xterm, false},
         {"Linux cursor sizes",
          {.linuxCursorSizes = true},
+         true,
+         TerminalDialect::LinuxConsole,
+         true,
+         false},
+        {"Linux cursor sizes with Cs",
+         {.linuxCursorSizes = true, .setsCursorColour = true},
          true,
          TerminalDialect::LinuxConsole,
          true},
@@ -161,6 +175,7 @@ TEST(TerminalChoice, DecisionsFromCapabilities) {
         }
         EXPECT_STREQ(nameOf(choice.profile->dialect), nameOf(c.dialect));
         EXPECT_EQ(choice.profile->eraseFillsBackground, c.eraseFillsBackground);
+        EXPECT_EQ(choice.profile->setsCursorColour, c.setsCursorColour);
     }
     // Whatever the database says of them, these name no terminal.
     EXPECT_FALSE(chooseTerminal("", TerminalCapabilities{}).profile);
