@@ -1,6 +1,9 @@
 #include "console/console.h"
 
+#include <algorithm>
+
 #include "console/program_exit.h"
+#include "console/room_notice.h"
 
 namespace clc {
 
@@ -11,6 +14,39 @@ constexpr int fatalStatus = 255;
 // Long enough that a key still held down when the message appears does not
 // answer it at once.
 constexpr std::chrono::milliseconds fatalPause{400};
+
+// The fatal error's message on the row below the cursor, then one empty row;
+// the prompt follows at the cursor. Gives the number of bells met.
+int writeMessage(TextScreen& screen, std::string_view message) {
+    screen.setCursorShape(CursorShape::Hidden);
+    screen.lineAdvance();
+    const int bells = screen.write(message);
+    screen.lineAdvance();
+    screen.lineAdvance();
+    return bells;
+}
+
+// The wait for room shows the fatal error's screen as it is, moved up only
+// in a window shorter than the screen, as far as it takes to show the
+// message, the empty row and the prompt above the notice on the window's
+// last row. A window too small even for that shows what fits.
+void drawRoomWait(TextScreen& picture, WindowSize window) {
+    const int shownRows = std::min(window.rows, picture.rows());
+    const int lowestCursorRow = shownRows - 4;
+    if (shownRows < picture.rows() && picture.cursorRow() > lowestCursorRow) {
+        // Over rows that hold text: blanked first, so that the message reads
+        // as it does below a page.
+        const int row = std::max(1, lowestCursorRow);
+        for (int blank = row + 1; blank < shownRows; ++blank) {
+            picture.placeCursor(blank, 1);
+            for (int column = 1; column <= TextScreen::columns; ++column) picture.putGlyph(' ');
+        }
+        picture.placeCursor(row, 1);
+    }
+    writeMessage(picture, illegalCall);
+    picture.write(pressAnyKey);
+}
+
 }  // namespace
 
 Console::Console(ConsoleDevice& device) : device_(device) {}
@@ -24,15 +60,22 @@ void Console::openConsole() {
     const bool displayed = device_.open();
     open_ = true;
     screen_ = TextScreen(TextScreen::normalRows);
-    if (!displayed) fatalError(illegalCall);
+    roomRows_ = screen_.rows();
+    askedToGrow_.reset();
+    if (!displayed) waitForRoom();
     // Not shown yet: the first screen goes out whole, with the display's
     // setup, when the program first reads or waits for a key.
 }
 
 void Console::closeConsole() {
     checkPointNow();
+    giveBack();
+}
+
+// The screen left blank; no notice on it, whatever the window's size.
+void Console::giveBack() {
     screen_.clear();
-    present();
+    if (open_) device_.present(screen_);
     device_.close();
     open_ = false;
 }
@@ -46,7 +89,10 @@ void Console::setRows(int rows) {
     checkPointNow();
     if (!TextScreen::validRows(rows)) fatalError(illegalCall);
     if (rows == screen_.rows()) return;
-    if (!device_.makeRoom(rows)) fatalError(illegalCall);
+    roomRows_ = rows;
+    // Fewer rows never need room that the window lacked before; a window
+    // that lost it meanwhile is told so at the next wait.
+    if (!device_.makeRoom(rows) && rows > screen_.rows()) waitForRoom();
     screen_.setRows(rows);
 }
 
@@ -94,6 +140,9 @@ KeyPress Console::waitKey() {
         // suspended, claimed presses wait for later anyway.
         if (suspended_ == 0 && hooks_ != nullptr && hooks_->eventsPending()) continue;
         present();
+        // After the page is shown: a window that grants the request grows
+        // while the user reads it.
+        if (askForRoom()) present();
         device_.waitForInput();
     }
 }
@@ -146,7 +195,58 @@ void Console::soundBells(int count) {
 }
 
 void Console::present() {
-    if (open_) device_.present(screen_);
+    if (!open_) return;
+    // A resize that the device answers on the way changes what is to be
+    // shown: the picture is made again for the new size.
+    for (;;) {
+        const std::optional<WindowSize> window = device_.windowSize();
+        device_.present(pictureFor(window));
+        if (device_.windowSize() == window) return;
+    }
+}
+
+const TextScreen& Console::pictureFor(const std::optional<WindowSize>& window) {
+    if (hasRoom(window, roomRows_)) return screen_;
+    TextScreen& picture = waitingForRoom_ ? roomWaitPicture_ : noticePicture_;
+    picture = screen_;
+    if (waitingForRoom_) drawRoomWait(picture, *window);
+    drawRoomNotice(picture, *window, roomRows_);
+    return picture;
+}
+
+bool Console::askForRoom() {
+    const std::optional<WindowSize> window = device_.windowSize();
+    if (hasRoom(window, roomRows_)) {
+        askedToGrow_.reset();
+        return false;
+    }
+    if (askedToGrow_ == window) return false;
+    device_.makeRoom(roomRows_);
+    askedToGrow_ = device_.windowSize();
+    return true;
+}
+
+void Console::waitForRoom() {
+    // Nothing may draw over the message, least of all a trapped key's
+    // handler.
+    CheckPointsSuspended quiet(*this);
+    if (hasRoom(device_.windowSize(), roomRows_)) return;
+    waitingForRoom_ = true;
+    pause(fatalPause);
+    dropKeys();
+    for (;;) {
+        takeInKeys();
+        // The key is the user's answer to the prompt; it is not shown.
+        if (!queue_.empty()) {
+            waitingForRoom_ = false;
+            giveBackAndEnd(fatalStatus);
+        }
+        if (hasRoom(device_.windowSize(), roomRows_)) break;
+        present();
+        device_.waitForInput();
+    }
+    waitingForRoom_ = false;
+    askedToGrow_.reset();
 }
 
 void Console::fatalError(std::string_view message) {
@@ -154,15 +254,10 @@ void Console::fatalError(std::string_view message) {
     // handler would draw over the message.
     CheckPointsSuspended quiet(*this);
     if (open_) {
-        screen_.setCursorShape(CursorShape::Hidden);
-        screen_.lineAdvance();
-        soundBells(screen_.write(message));
-        screen_.lineAdvance();
-        screen_.lineAdvance();
+        soundBells(writeMessage(screen_, message));
         returnToSystem(fatalPause, fatalStatus);
     }
-    device_.close();
-    endProgram(fatalStatus);
+    giveBackAndEnd(fatalStatus);
 }
 
 void Console::returnToSystem(std::chrono::milliseconds settle, int status) {
@@ -171,10 +266,11 @@ void Console::returnToSystem(std::chrono::milliseconds settle, int status) {
     pause(settle);
     dropKeys();
     waitKey();
-    screen_.clear();
-    present();
-    device_.close();
-    open_ = false;
+    giveBackAndEnd(status);
+}
+
+void Console::giveBackAndEnd(int status) {
+    giveBack();
     endProgram(status);
 }
 

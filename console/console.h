@@ -14,6 +14,7 @@
 #include "console/key_press.h"
 #include "console/key_queue.h"
 #include "console/text_screen.h"
+#include "console/window_size.h"
 
 namespace clc {
 
@@ -103,10 +104,37 @@ public:
 
 private:
     void soundBells(int count);
+    // The window has no room for the display yet: the fatal error's screen
+    // with a line naming the room needed. Returns once the window has room,
+    // the screen as it was; a key ends the program as the fatal error does.
+    void waitForRoom();
+    // At a wait: a window that has lost room since it was last asked is
+    // asked to grow again; true if it was.
+    bool askForRoom();
+    // The screen, or while the window lacks room a picture of it with the
+    // notice (and the wait for room's message).
+    const TextScreen& pictureFor(const std::optional<WindowSize>& window);
+    // Blank, the terminal given back, the console closed.
+    void giveBack();
+    [[noreturn]] void giveBackAndEnd(int status);
 
     ConsoleDevice& device_;
     CheckPointHooks* hooks_ = nullptr;
     TextScreen screen_;
+    // What the terminal is shown instead of the screen while the window
+    // lacks room: the screen with the notice of the room needed, and in the
+    // wait for room the fatal error's message too. One picture each, so that
+    // the renderer, which knows a picture by its address and revision, never
+    // takes one for the other.
+    TextScreen noticePicture_;
+    TextScreen roomWaitPicture_;
+    // The rows the display needs of the window: the screen's, or those a
+    // switch waits for.
+    int roomRows_ = TextScreen::normalRows;
+    bool waitingForRoom_ = false;
+    // The size of the window when it was last asked to grow, until it has
+    // room again.
+    std::optional<WindowSize> askedToGrow_;
     KeyQueue queue_;
     std::vector<KeyPress> intake_;
     bool open_ = false;

@@ -9,10 +9,12 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include "console/key_press.h"
 #include "console/text_screen.h"
+#include "console/window_size.h"
 
 namespace clc {
 
@@ -21,18 +23,26 @@ public:
     virtual ~ConsoleDevice() = default;
 
     // Records the terminal's state and switches it to the 80x25 colour
-    // display. Returns false if the terminal cannot give that display (it is
-    // then entered as far as it goes, and close() still gives it back).
+    // display, asking a window too small for it to grow. Returns false if
+    // the window has no room for it yet (the display is entered all the same,
+    // and close() gives it back).
     virtual bool open() = 0;
-    // Makes room for 80 columns by `rows` rows; false if the terminal cannot.
+    // Asks the window to make room for 80 columns by `rows` rows; false if
+    // it has none yet.
     virtual bool makeRoom(int rows) = 0;
+    // The window's size as last taken in: at open, after a request to grow,
+    // and at every resize that a call answered (a resize wakes
+    // waitForInput). None where it cannot be read. The console needs it to
+    // wait for room and to say how much is missing.
+    virtual std::optional<WindowSize> windowSize() const = 0;
     // Shows the screen: sends whatever changed since the last call.
     virtual void present(const TextScreen& screen) = 0;
     // Sounds the bell (in order with what is presented next).
     virtual void bell() = 0;
     // Appends, without blocking, every key press waiting at the terminal.
     virtual void takeKeys(std::vector<KeyPress>& into) = 0;
-    // Blocks, costing no CPU, until takeKeys may have something to give.
+    // Blocks, costing no CPU, until takeKeys may have something to give or
+    // the window's size has changed.
     virtual void waitForInput() = 0;
     // A short pause that takes in no keys.
     virtual void pause(std::chrono::milliseconds length) = 0;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "console/console_device.h"
@@ -64,6 +65,7 @@ public:
 
     bool open() override { return true; }
     bool makeRoom(int) override { return true; }
+    std::optional<WindowSize> windowSize() const override { return std::nullopt; }
     void present(const TextScreen& screen) override { checkCursor(screen); }
     void bell() override {}
     void takeKeys(std::vector<KeyPress>& into) override {

@@ -198,7 +198,7 @@ void TerminalDevice::giveBack() {
 // ---------------------------------------------------------------------------
 // Window size
 
-std::optional<TerminalDevice::WindowSize> TerminalDevice::readSize() const {
+std::optional<WindowSize> TerminalDevice::readSize() const {
     for (const int fd : {outputFd_, inputFd_}) {
         winsize ws{};
         int result = 0;

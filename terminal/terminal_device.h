@@ -48,6 +48,7 @@ public:
     // alternate screen, and asks a window smaller than 80x25 to grow.
     bool open() override;
     bool makeRoom(int rows) override;
+    std::optional<WindowSize> windowSize() const override { return size_; }
     void present(const TextScreen& screen) override;
     void bell() override;
     // When the input ends (a hang-up, or the end of redirected input), the
@@ -67,10 +68,6 @@ public:
     static constexpr int inputEndedStatus = 129;
 
 private:
-    struct WindowSize {
-        int rows = 0;
-        int columns = 0;
-    };
     enum class WriteResult { Done, Failed, Interrupted };
     // What a write carries, which decides how it fails: a frame (a failure
     // loses the terminal) or a setup (a window request: failures ignored).

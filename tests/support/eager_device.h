@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "console/console_device.h"
@@ -15,6 +16,7 @@ class EagerDevice final : public ConsoleDevice {
 public:
     bool open() override { return true; }
     bool makeRoom(int) override { return true; }
+    std::optional<WindowSize> windowSize() const override { return std::nullopt; }
     // The revision of the last screen presented, so that presenting is work
     // whose result is kept.
     void present(const TextScreen& screen) override { presented = screen.revision(); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include "console/console_device.h"
@@ -13,6 +14,7 @@ class InertDevice final : public ConsoleDevice {
 public:
     bool open() override { return true; }
     bool makeRoom(int) override { return true; }
+    std::optional<WindowSize> windowSize() const override { return std::nullopt; }
     void present(const TextScreen&) override {}
     void bell() override {}
     void takeKeys(std::vector<KeyPress>&) override {}

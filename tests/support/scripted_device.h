@@ -1,6 +1,6 @@
-// A console device for unit tests: keys come from a script, presents are
-// counted, and a wait with nothing left to give fails the test instead of
-// hanging.
+// A console device for unit tests: keys and resizes come from a script,
+// presents are counted, and a wait with nothing left to give fails the test
+// instead of hanging.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "console/console_device.h"
@@ -23,11 +24,20 @@ class ScriptedDevice : public ConsoleDevice {
 public:
     // Presses waiting at the terminal now: the next takeKeys gives them.
     std::vector<KeyPress> available;
-    // Presses the user makes while the program waits: each waitForInput
-    // makes the next batch available.
-    std::deque<std::vector<KeyPress>> batches;
-    bool canOpen = true;
-    int maxRows = 43;
+    // What the user does while the program waits: each waitForInput makes
+    // the next batch's presses available, and gives the window its size.
+    struct Batch {
+        std::vector<KeyPress> keys;
+        std::optional<WindowSize> window;
+    };
+    std::deque<Batch> batches;
+    // The window the display is shown in: room for either display unless a
+    // test says otherwise.
+    std::optional<WindowSize> window = WindowSize{TextScreen::tallRows, TextScreen::columns};
+    // A terminal that allows window operations grows the window as asked.
+    bool grantsRequests = false;
+    // The rows of every request to grow sent to a window short of them.
+    std::vector<int> requests;
     int presents = 0;
     int bells = 0;
     int opens = 0;
@@ -46,8 +56,10 @@ public:
     std::function<bool(std::vector<KeyPress>&)> generate;
 
     // Keys pressed during the next wait (one batch per wait).
-    void type(std::vector<KeyPress> keys) { batches.push_back(std::move(keys)); }
-    void type(KeyPress key) { batches.push_back({key}); }
+    void type(std::vector<KeyPress> keys) { batches.push_back({std::move(keys), {}}); }
+    void type(KeyPress key) { batches.push_back({{key}, {}}); }
+    // The window resized during the next wait.
+    void resizeTo(int rows, int columns) { batches.push_back({{}, WindowSize{rows, columns}}); }
     // Keys already waiting (typed ahead).
     void typeAhead(std::vector<KeyPress> keys) {
         available.insert(available.end(), keys.begin(), keys.end());
@@ -55,9 +67,17 @@ public:
 
     bool open() override {
         ++opens;
-        return canOpen;
+        return makeRoom(TextScreen::normalRows);
     }
-    bool makeRoom(int rows) override { return rows <= maxRows; }
+    bool makeRoom(int rows) override {
+        if (hasRoom(window, rows)) return true;
+        requests.push_back(rows);
+        if (grantsRequests)
+            window = WindowSize{std::max(window->rows, rows),
+                                std::max(window->columns, TextScreen::columns)};
+        return hasRoom(window, rows);
+    }
+    std::optional<WindowSize> windowSize() const override { return window; }
     void present(const TextScreen& screen) override {
         ++presents;
         shown = screen;
@@ -88,7 +108,8 @@ public:
         if (!available.empty()) return;
         if (batches.empty() && generate && generate(available)) return;
         if (batches.empty()) throw ScriptExhausted{};
-        available = std::move(batches.front());
+        available = std::move(batches.front().keys);
+        if (batches.front().window) window = batches.front().window;
         batches.pop_front();
     }
     void pause(std::chrono::milliseconds) override {}

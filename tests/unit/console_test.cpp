@@ -73,7 +73,7 @@ TEST_F(ConsoleTest, LastRowIsReachableOnBothDisplays) {
 }
 
 TEST_F(ConsoleTest, DisplayThatCannotGrowIsAFatalError) {
-    device.maxRows = 25;
+    device.window = WindowSize{25, 80};
     device.type(KeyPress::character(' '));
     EXPECT_EQ(exitStatusOf([&] { console.setRows(43); }), 255);
     EXPECT_EQ(console.screen().rows(), 25);
@@ -81,7 +81,7 @@ TEST_F(ConsoleTest, DisplayThatCannotGrowIsAFatalError) {
 
 TEST(ConsoleOpenTest, TerminalThatCannotGiveTheDisplayIsAFatalError) {
     ScriptedDevice device;
-    device.canOpen = false;
+    device.window = WindowSize{24, 80};
     device.type(KeyPress::character(' '));
     Console console(device);
     try {

@@ -288,7 +288,7 @@ TEST_F(ListerTest, HelpDuringTheEndOfListWaitThenAKeyCloses) {
 }
 
 TEST_F(ListerTest, TerminalThatCannotShow43RowsIsAFatalError) {
-    device.maxRows = 25;
+    device.window = WindowSize{25, 80};
     typeEach({fKey(2), space});
     EXPECT_EQ(run(), 255);
     const TextScreen& screen = atWait(1);
