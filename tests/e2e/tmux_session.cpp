@@ -247,6 +247,16 @@ bool TmuxSession::sendText(std::string_view text) {
     return tmux({"send-keys", "-t", "clc", "-l", std::string(text)}).has_value();
 }
 
+bool TmuxSession::resize(int rows, int columns) {
+    if (!tmux({"resize-window", "-t", "clc", "-x", std::to_string(columns), "-y",
+               std::to_string(rows)})) {
+        return false;
+    }
+    rows_ = rows;
+    columns_ = columns;
+    return true;
+}
+
 TmuxScreen TmuxSession::capture() const {
     // -N keeps the blanks written at a row's end, with their colours.
     const auto captured = tmux({"capture-pane", "-p", "-e", "-N", "-t", "clc"});

@@ -51,6 +51,10 @@ public:
     bool sendKeys(std::initializer_list<std::string_view> names);
     bool sendText(std::string_view text);
 
+    // Resizes the window, as a user dragging the terminal around tmux would
+    // (the program gets SIGWINCH).
+    bool resize(int rows, int columns);
+
     TmuxScreen capture() const;
     // How many bytes the program has read, as the kernel counts them.
     std::optional<long long> bytesRead() const;

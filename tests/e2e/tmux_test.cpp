@@ -76,5 +76,74 @@ TEST(Tmux, ShowsEveryScreenAsTheGoldenScreensHaveIt) {
     EXPECT_EQ(session.exitStatus(), 0);
 }
 
+// A row of the window as text, trailing blanks dropped.
+std::string rowOf(TmuxSession& session, int row, int columns) {
+    const TmuxScreen screen = session.capture();
+    std::string text;
+    for (int column = 1; column <= columns; ++column) text += screen.cell(row, column).text;
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+std::string notice(int columns, int rows, int rowsNeeded) {
+    return "This window is " + std::to_string(columns) + "x" + std::to_string(rows) +
+           "; CLC needs 80x" + std::to_string(rowsNeeded) + ". Make it larger to go on.";
+}
+
+::testing::AssertionResult showsNotice(TmuxSession& session, int row, int columns, int rows,
+                                       int rowsNeeded) {
+    const std::string wanted = notice(columns, rows, rowsNeeded);
+    session.waitUntil([&] { return rowOf(session, row, columns) == wanted; });
+    const std::string shown = rowOf(session, row, columns);
+    if (shown == wanted) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "row " << row << " shows \"" << shown << "\"\n"
+                                         << session.capture().dump();
+}
+
+// tmux cannot grant the request to grow: the user resizes the window.
+TEST(TmuxRoomWait, GoesOnToTheExactScreenWhenTheWindowGrows) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession session(24, 80);
+    ASSERT_TRUE(showsNotice(session, 24, 80, 24, 25));
+    ASSERT_TRUE(session.resize(25, 80));
+    ASSERT_TRUE(showsEventually(session, framePage(listingPage(1))));
+
+    ASSERT_TRUE(pressed(session, {"F2"}));
+    ASSERT_TRUE(showsNotice(session, 25, 80, 25, 43));
+    ASSERT_TRUE(session.resize(36, 80));
+    ASSERT_TRUE(showsNotice(session, 25, 80, 36, 43)) << "still waiting";
+    EXPECT_FALSE(session.exitStatus().has_value());
+    ASSERT_TRUE(session.resize(43, 80));
+    ASSERT_TRUE(showsEventually(session, closingScreen()));
+    ASSERT_TRUE(session.sendKeys({"Space"}));
+    ASSERT_TRUE(session.waitUntil([&] { return session.exitStatus().has_value(); }));
+    EXPECT_EQ(session.exitStatus(), 0);
+}
+
+TEST(TmuxRoomWait, ClosingScreenInAWiderWindowThatGrows) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession session(30, 100);
+    ASSERT_TRUE(showsEventually(session, framePage(listingPage(1))));
+    ASSERT_TRUE(pressed(session, {"F2"}));
+    ASSERT_TRUE(showsNotice(session, 25, 100, 30, 43));
+    ASSERT_TRUE(session.resize(50, 120));
+    ASSERT_TRUE(showsEventually(session, closingScreen()));
+    ASSERT_TRUE(session.sendKeys({"Space"}));
+    ASSERT_TRUE(session.waitUntil([&] { return session.exitStatus().has_value(); }));
+    EXPECT_EQ(session.exitStatus(), 0);
+}
+
+TEST(TmuxRoomWait, AKeyInsteadOfAResizeEndsWith255) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession session(24, 80);
+    ASSERT_TRUE(showsNotice(session, 24, 80, 24, 25));
+    // Keys during the short pause are dropped: the key is offered until one
+    // is taken.
+    ASSERT_TRUE(session.waitUntil([&] {
+        session.sendKeys({"Space"});
+        return session.exitStatus().has_value();
+    }));
+    EXPECT_EQ(session.exitStatus(), 255);
+}
+
 }  // namespace
 }  // namespace clc::e2e

@@ -1,0 +1,125 @@
+// A window too small for the display, as a user meets it in a terminal that
+// refuses to grow: the wait for room, a resize that goes on to the exact
+// screen, a resize that still lacks room, and a key that ends it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "tests/e2e/command_screens.h"
+#include "tests/e2e/listing_screens.h"
+#include "tests/e2e/session_checks.h"
+#include "tests/e2e/terminal_session.h"
+
+namespace clc::e2e {
+namespace {
+
+std::string notice(int columns, int rows, int rowsNeeded) {
+    return "This window is " + std::to_string(columns) + "x" + std::to_string(rows) +
+           "; CLC needs 80x" + std::to_string(rowsNeeded) + ". Make it larger to go on.";
+}
+
+struct Growth {
+    std::string_view name;
+    int rows, columns;            // the window the program starts in
+    bool closing;                 // F2 at the first page; else the wait is at start-up
+    int grownRows, grownColumns;  // what the user resizes it to
+    ExpectedScreen (*then)();     // what that shows; none if it still lacks room
+};
+
+void PrintTo(const Growth& growth, std::ostream* out) {
+    *out << growth.name;
+}
+
+ExpectedScreen firstPage() {
+    return framePage(listingPage(1));
+}
+
+constexpr Growth growths[] = {
+    {"StartUp80x24To80x25", 24, 80, false, 25, 80, firstPage},
+    {"ClosingScreen80x25To80x43", 25, 80, true, 43, 80, closingScreen},
+    {"ClosingScreen100x30To120x50", 30, 100, true, 50, 120, closingScreen},
+    {"ClosingScreen80x25To80x36", 25, 80, true, 36, 80, nullptr},
+};
+
+class RoomWait : public ::testing::TestWithParam<Growth> {};
+
+TEST_P(RoomWait, GoesOnWhenTheWindowGrowsAndWaitsWhileItStillLacksRoom) {
+    const Growth& c = GetParam();
+    SessionOptions options = sized(c.rows, c.columns, SizeRequests::Ignore);
+    options.errorsApart = true;
+    TerminalSession session(options);
+    const int rowsNeeded = c.closing ? 43 : 25;
+    if (c.closing) {
+        ASSERT_TRUE(showsPage(session, 1));
+        ASSERT_TRUE(press(session, keys::f2));
+    }
+    // The notice on the window's last row (the screen's, in a taller one).
+    const int noticeRow = std::min(c.rows, 25);
+    ASSERT_TRUE(session.waitForText(noticeRow, notice(c.columns, c.rows, rowsNeeded)))
+        << session.screen().dump();
+    EXPECT_TRUE(session.screen().contains("Illegal function call"));
+    EXPECT_TRUE(session.screen().contains("Press any key to return to system"));
+
+    session.resize(c.grownRows, c.grownColumns);
+    if (c.then == nullptr) {
+        EXPECT_TRUE(session.waitForText(noticeRow, notice(c.grownColumns, c.grownRows, 43)))
+            << session.screen().dump();
+        EXPECT_TRUE(session.running()) << "still waiting";
+        EXPECT_EQ(pressUntilExit(session, keys::space), ExitStatus::exitedWith(255));
+        EXPECT_TRUE(terminalGivenBack(session));
+        EXPECT_NE(session.errors().find("43"), std::string::npos)
+            << "the size needed said on the standard error: " << session.errors();
+        return;
+    }
+    ASSERT_TRUE(showsEventually(session, c.then()));
+    EXPECT_FALSE(session.screen().contains("This window is")) << "the notice taken away";
+    if (!c.closing) {
+        // The listing goes on from there as it always does.
+        ASSERT_TRUE(press(session, keys::space));
+        ASSERT_TRUE(showsPage(session, 2));
+        ASSERT_TRUE(press(session, keys::f2));
+        ASSERT_TRUE(session.waitForText(25, notice(80, 25, 43))) << session.screen().dump();
+        session.resize(43, 80);
+        ASSERT_TRUE(showsEventually(session, closingScreen()));
+    }
+    ASSERT_TRUE(session.send(keys::space));
+    EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(0));
+    EXPECT_TRUE(terminalGivenBack(session));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, RoomWait, ::testing::ValuesIn(growths),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RoomWaitDeclined, AKeyInsteadOfAResizeEndsWith255AndGivesTheTerminalBack) {
+    SessionOptions options = sized(24, 80, SizeRequests::Ignore);
+    options.errorsApart = true;
+    TerminalSession session(options);
+    ASSERT_TRUE(session.waitForText(24, notice(80, 24, 25))) << session.screen().dump();
+    EXPECT_EQ(session.textAt(2, 1, 21), "Illegal function call");
+    EXPECT_EQ(session.textAt(4, 1, 33), "Press any key to return to system");
+    EXPECT_EQ(pressUntilExit(session, keys::space), ExitStatus::exitedWith(255));
+    EXPECT_TRUE(terminalGivenBack(session));
+    EXPECT_NE(session.errors().find("25"), std::string::npos)
+        << "the size needed said on the standard error: " << session.errors();
+}
+
+// A window shrunk during the listing: the notice on its last row while it
+// stays small, gone when it has room again; keys do what they did.
+TEST(RoomNotice, StandsOnTheLastRowOfAShrunkWindowUntilItGrowsAgain) {
+    TerminalSession session(sized(25, 80, SizeRequests::Ignore));
+    ASSERT_TRUE(showsPage(session, 1));
+    session.resize(20, 80);
+    ASSERT_TRUE(session.waitForText(20, notice(80, 20, 25))) << session.screen().dump();
+    ASSERT_TRUE(session.send(keys::space));
+    ASSERT_TRUE(session.waitForTextAt(5, 1, entryText(listingPage(2).first)));
+    EXPECT_TRUE(session.waitForText(20, notice(80, 20, 25))) << session.screen().dump();
+    session.resize(25, 80);
+    EXPECT_TRUE(showsPage(session, 2));
+}
+
+}  // namespace
+}  // namespace clc::e2e
