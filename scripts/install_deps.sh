@@ -11,10 +11,13 @@ packaging=(dpkg-dev file)
 # ncurses-term: the terminfo entries the tests read (alacritty, tty33,
 # linux-16color, ...); groff-base: the manual page's rendering test.
 # clang and libclang-rt-dev: the fuzzers (libFuzzer); tmux: the second
-# terminal of the end-to-end tests; clang-tidy: the test script's static
+# terminal of the end-to-end tests; xvfb, xterm, rxvt-unicode, xdotool and
+# x11-utils: the real terminals on an X server of their own, with
+# fonts-dejavu-core for the box glyphs; clang-tidy: the test script's static
 # checks.
 testing=(libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev ncurses-term groff-base
-    clang libclang-rt-dev tmux clang-tidy)
+    clang libclang-rt-dev tmux xvfb xterm rxvt-unicode xdotool x11-utils fonts-dejavu-core
+    clang-tidy)
 case "${1:-run}" in
 run) ;;
 package) want+=("${packaging[@]}") ;;

@@ -16,6 +16,8 @@ ExpectedScreen helpScreen();
 // The letter jump's question on a blank frame, on row questionRow.
 inline constexpr int questionRow = 12;
 inline constexpr std::string_view jumpQuestion = "Enter a letter to jump to";
+// The first cell of the typed line, after the question and its ':'.
+inline constexpr int lineColumn = 27;
 ExpectedScreen questionScreen();
 // The frame as a jump leaves it: entries from `first` on rows 5 onward, as
 // many as the first page after a frame holds or as the catalogue has left.

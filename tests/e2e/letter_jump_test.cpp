@@ -21,8 +21,6 @@
 namespace clc::e2e {
 namespace {
 
-constexpr int lineColumn = 27;  // the first cell of the typed line
-
 constexpr std::string_view redoMessage = "Redo from start";
 constexpr std::string_view closingThanks = "Thank you for using CLC!";
 

@@ -3,25 +3,14 @@
 #include <sys/types.h>
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <string>
 
+#include "tests/e2e/child_process.h"
 #include "tests/e2e/listing_screens.h"
 
 namespace clc::e2e {
 namespace {
-
-// How many bytes the program has read so far, as the kernel counts them.
-std::optional<long long> bytesRead(pid_t pid) {
-    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-    std::string name;
-    long long count = 0;
-    while (io >> name >> count) {
-        if (name == "rchar:") return count;
-    }
-    return std::nullopt;
-}
 
 // The controls a program's own output needs.
 bool ownControl(unsigned char byte) {
@@ -49,11 +38,11 @@ SessionOptions sized(int rows, int columns, SizeRequests requests) {
 }
 
 ::testing::AssertionResult press(TerminalSession& session, std::string_view key) {
-    const auto before = bytesRead(session.pid());
+    const auto before = bytesReadBy(session.pid());
     if (!before) return ::testing::AssertionFailure() << "the program's reads cannot be counted";
     if (!session.send(key)) return ::testing::AssertionFailure() << "the program stopped reading";
     const auto wanted = *before + static_cast<long long>(key.size());
-    if (!session.waitUntil([&] { return bytesRead(session.pid()).value_or(0) >= wanted; })) {
+    if (!session.waitUntil([&] { return bytesReadBy(session.pid()).value_or(0) >= wanted; })) {
         return ::testing::AssertionFailure() << "the program never read the key";
     }
     return ::testing::AssertionSuccess();

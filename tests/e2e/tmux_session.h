@@ -13,28 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/virtual_terminal.h"
+#include "tests/e2e/styled_text_screen.h"
 
 namespace clc::e2e {
 
 using namespace std::chrono_literals;
-
-// The pane as capture-pane -e -p -N gives it, cell by cell, in the terms of
-// the libvterm terminal (rows and columns from 1, PC palette colours).
-class TmuxScreen {
-public:
-    TmuxScreen(int rows, int columns, std::string_view captured);
-
-    // tmux leaves out the cells after the last one written on a row (those
-    // only erased), and with them their colours: they read as blank on black.
-    testing::Cell cell(int row, int column) const;
-    std::string dump() const;
-
-private:
-    int rows_;
-    int columns_;
-    std::vector<std::vector<testing::Cell>> lines_;
-};
 
 class TmuxSession {
 public:
@@ -55,7 +38,7 @@ public:
     // (the program gets SIGWINCH).
     bool resize(int rows, int columns);
 
-    TmuxScreen capture() const;
+    StyledTextScreen capture() const;
     // How many bytes the program has read, as the kernel counts them.
     std::optional<long long> bytesRead() const;
     // The program's exit status once it has ended.

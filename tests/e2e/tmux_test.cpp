@@ -19,7 +19,7 @@ constexpr int tmuxColumns = 80;
 // Waits until tmux shows the screen, then says how it differs if it never did.
 ::testing::AssertionResult showsEventually(TmuxSession& session, const ExpectedScreen& expected) {
     const auto shown = [&] {
-        const TmuxScreen screen = session.capture();
+        const StyledTextScreen screen = session.capture();
         return expected.shownBy([&](int row, int column) { return screen.cell(row, column); },
                                 [&] { return screen.dump(); });
     };
@@ -78,7 +78,7 @@ TEST(Tmux, ShowsEveryScreenAsTheGoldenScreensHaveIt) {
 
 // A row of the window as text, trailing blanks dropped.
 std::string rowOf(TmuxSession& session, int row, int columns) {
-    const TmuxScreen screen = session.capture();
+    const StyledTextScreen screen = session.capture();
     std::string text;
     for (int column = 1; column <= columns; ++column) text += screen.cell(row, column).text;
     return text.substr(0, text.find_last_not_of(' ') + 1);

@@ -1,0 +1,234 @@
+#include "tests/e2e/x_terminal.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#ifndef CLC_BINARY
+#error "CLC_BINARY must name the program under test"
+#endif
+#ifndef CLC_RXVT_EXTENSIONS
+#error "CLC_RXVT_EXTENSIONS must name the folder of the rxvt-unicode extension"
+#endif
+
+namespace clc::e2e {
+namespace {
+
+constexpr auto startTimeout = 10s;
+constexpr auto printTimeout = 2s;
+// The key that asks the emulator for its screen: one no keyboard has, so
+// the program never misses it.
+constexpr std::string_view printKey = "F20";
+constexpr std::string_view font = "DejaVu Sans Mono";
+
+// The file's text from `offset` on.
+std::optional<std::string> fileText(const std::filesystem::path& path, std::size_t offset = 0) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in || !in.seekg(static_cast<std::streamoff>(offset))) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::size_t lineCount(std::string_view page) {
+    std::size_t lines = 0;
+    for (const char c : page) lines += c == '\n' ? 1 : 0;
+    return lines;
+}
+
+}  // namespace
+
+// The session's own folder: the launcher script, the program's process id
+// and exit status, and the printed pages. Removed when the session ends.
+class XTerminal::Scratch {
+public:
+    Scratch() {
+        std::string name = "/tmp/clc-xterm-XXXXXX";
+        if (::mkdtemp(name.data()) != nullptr) path_ = name;
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    bool made() const { return !path_.empty(); }
+    std::string file(std::string_view name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::optional<std::string> XTerminal::missing(Emulator emulator) {
+    const std::string_view terminal = emulator == Emulator::Xterm ? "xterm" : "urxvt";
+    for (const std::string_view program :
+         {std::string_view("Xvfb"), std::string_view("xdotool"), terminal}) {
+        if (!onPath(program)) return std::string(program) + " is not installed";
+    }
+    return std::nullopt;
+}
+
+XTerminal::XTerminal(const XServer& server, XTerminalOptions options)
+    : options_(std::move(options)),
+      display_(server.display()),
+      scratch_(std::make_unique<Scratch>()) {
+    if (!scratch_->made()) {
+        failure_ = "no scratch folder";
+        return;
+    }
+    // The shell between the emulator and the program writes the program's
+    // process id before it starts and its exit status after it ends, each
+    // file renamed into place whole.
+    const std::string launcher = scratch_->file("run");
+    std::ofstream(launcher)
+        << "sh -c 'echo $$ >\"$0.new\" && mv \"$0.new\" \"$0\" && exec \"$1\"' '"
+        << scratch_->file("pid") << "' '" << CLC_BINARY << "'\n"
+        << "echo $? >'" << scratch_->file("status.new") << "' && mv '"
+        << scratch_->file("status.new") << "' '" << scratch_->file("status") << "'\n";
+    const std::string geometry =
+        std::to_string(options_.columns) + "x" + std::to_string(options_.rows);
+    const std::string printed = scratch_->file("printed");
+    std::vector<std::string> command;
+    std::string resourceClass;
+    if (options_.emulator == Emulator::Xterm) {
+        resourceClass = "XTerm*";
+        command = {
+            "xterm",
+            "-geometry",
+            geometry,
+            "-fa",
+            std::string(font),
+            "-u8",
+            "-xrm",
+            "XTerm*printerCommand: cat >>'" + printed + "'",
+            "-xrm",
+            "XTerm*printAttributes: 2",
+            "-xrm",
+            "XTerm*printerFormFeed: true",
+            "-xrm",
+            "XTerm*VT100.translations: #override <Key>" + std::string(printKey) + ": print()"};
+    } else {
+        resourceClass = "URxvt.";
+        command = {"urxvt",
+                   "-geometry",
+                   geometry,
+                   "-fn",
+                   "xft:" + std::string(font),
+                   "+sb",
+                   "-perl-lib",
+                   CLC_RXVT_EXTENSIONS,
+                   "-xrm",
+                   "URxvt.perl-ext-common:",
+                   "-pe",
+                   "print_screen",
+                   "-xrm",
+                   "URxvt.print_screen.file: " + printed,
+                   "-keysym." + std::string(printKey),
+                   "perl:print_screen:print"};
+    }
+    for (const std::string& resource : options_.resources) {
+        command.insert(command.end(), {"-xrm", resourceClass + resource});
+    }
+    command.insert(command.end(), options_.arguments.begin(), options_.arguments.end());
+    command.insert(command.end(), {"-e", "/bin/sh", launcher});
+    emulator_ = std::make_unique<ChildProcess>(
+        command, environmentWith({"DISPLAY=", "TERM=", "LANG=", "LC_", "WINDOWID=", "TMUX",
+                                  "COLUMNS=", "LINES="},
+                                 {"DISPLAY=" + display_, "LC_ALL=C.UTF-8"}));
+    if (!emulator_->started()) {
+        failure_ = command.front() + " did not start";
+        return;
+    }
+
+    // Its window once mapped, given the keyboard's focus: with no window
+    // manager nobody else gives it.
+    const std::string pid = std::to_string(emulator_->pid());
+    const bool mapped = pollUntil(
+        [&] {
+            const auto found = xdotool({"search", "--onlyvisible", "--pid", pid});
+            if (found && !found->empty()) window_ = found->substr(0, found->find('\n'));
+            return !window_.empty() || !emulator_->running();
+        },
+        startTimeout);
+    if (!mapped || window_.empty()) {
+        failure_ = command.front() + " opened no window";
+        return;
+    }
+    const bool focused = pollUntil(
+        [&] {
+            xdotool({"windowfocus", window_});
+            const auto focus = xdotool({"getwindowfocus"});
+            return focus && focus->substr(0, focus->find('\n')) == window_;
+        },
+        startTimeout);
+    if (!focused) {
+        failure_ = "the window never took the keyboard's focus";
+        return;
+    }
+    if (!pollUntil([&] { return programPid().has_value(); }, startTimeout)) {
+        failure_ = "the program never started in the window";
+    }
+}
+
+XTerminal::~XTerminal() = default;
+
+std::optional<std::string> XTerminal::xdotool(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), "xdotool");
+    return runCommand(arguments, environmentWith({"DISPLAY="}, {"DISPLAY=" + display_}));
+}
+
+bool XTerminal::type(std::initializer_list<std::string_view> keys) {
+    std::vector<std::string> arguments{"key"};
+    for (const std::string_view key : keys) arguments.emplace_back(key);
+    return xdotool(arguments).has_value();
+}
+
+bool XTerminal::resize(int rows, int columns) {
+    options_.rows = rows;
+    options_.columns = columns;
+    // --usehints counts in the window's size increments: character cells.
+    return xdotool(
+               {"windowsize", "--usehints", window_, std::to_string(columns), std::to_string(rows)})
+        .has_value();
+}
+
+std::optional<StyledTextScreen> XTerminal::screen() {
+    if (!emulator_ || !emulator_->running() || !type({printKey})) return std::nullopt;
+    std::optional<StyledTextScreen> shown;
+    pollUntil(
+        [&] {
+            const auto printed = fileText(scratch_->file("printed"), printedOffset_);
+            const std::size_t end = printed ? printed->rfind('\f') : std::string::npos;
+            if (end == std::string::npos) return false;
+            // The last whole page, should an earlier one have come late.
+            const std::size_t start = end == 0 ? std::string::npos : printed->rfind('\f', end - 1);
+            const std::size_t from = start == std::string::npos ? 0 : start + 1;
+            const std::string_view page = std::string_view(*printed).substr(from, end - from);
+            shown.emplace(static_cast<int>(lineCount(page)), options_.columns, page);
+            printedOffset_ += end + 1;
+            return true;
+        },
+        printTimeout);
+    return shown;
+}
+
+std::optional<pid_t> XTerminal::programPid() const {
+    const auto text = fileText(scratch_->file("pid"));
+    if (!text || text->empty()) return std::nullopt;
+    return static_cast<pid_t>(std::atoi(text->c_str()));
+}
+
+std::optional<long long> XTerminal::bytesRead() const {
+    const auto pid = programPid();
+    return pid ? bytesReadBy(*pid) : std::nullopt;
+}
+
+std::optional<int> XTerminal::exitStatus() const {
+    const auto text = fileText(scratch_->file("status"));
+    if (!text || text->empty()) return std::nullopt;
+    return std::atoi(text->c_str());
+}
+
+}  // namespace clc::e2e

@@ -1,0 +1,60 @@
+#include "tests/e2e/x_terminal_checks.h"
+
+#include "tests/e2e/child_process.h"
+#include "tests/e2e/listing_screens.h"
+
+namespace clc::e2e {
+namespace {
+
+constexpr auto timeout = 10s;
+
+}  // namespace
+
+::testing::AssertionResult showsEventually(XTerminal& terminal, const ExpectedScreen& expected) {
+    ::testing::AssertionResult last = ::testing::AssertionFailure()
+                                      << "the terminal gave no screen";
+    pollUntil(
+        [&] {
+            const auto screen = terminal.screen();
+            if (!screen) return terminal.exitStatus().has_value();
+            last = expected.shownBy([&](int row, int column) { return screen->cell(row, column); },
+                                    [&] { return screen->dump(); });
+            return static_cast<bool>(last);
+        },
+        timeout);
+    return last;
+}
+
+::testing::AssertionResult pressed(XTerminal& terminal,
+                                   std::initializer_list<std::string_view> keys) {
+    const auto before = terminal.bytesRead();
+    if (!before) return ::testing::AssertionFailure() << "the program's reads cannot be counted";
+    if (!terminal.type(keys)) return ::testing::AssertionFailure() << "xdotool typed no keys";
+    if (!pollUntil([&] { return terminal.bytesRead().value_or(0) > *before; }, timeout)) {
+        return ::testing::AssertionFailure() << "the program never read the keys";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult pausesOnPage(XTerminal& terminal, std::string_view key, int page) {
+    if (auto paused = pressed(terminal, {key}); !paused) return paused << " (" << key << ")";
+    if (auto taken = pressed(terminal, {"space"}); !taken) return taken << " (the pause's key)";
+    if (auto stays = showsEventually(terminal, framePage(listingPage(page))); !stays) {
+        return stays << "(the page during the pause)";
+    }
+    if (auto next = pressed(terminal, {"x"}); !next) return next << " (the key after the pause)";
+    return showsEventually(terminal, framePage(listingPage(page + 1)));
+}
+
+std::optional<int> pressUntilExit(XTerminal& terminal, std::string_view key) {
+    pollUntil(
+        [&] {
+            if (terminal.exitStatus()) return true;
+            terminal.type({key});
+            return false;
+        },
+        timeout);
+    return terminal.exitStatus();
+}
+
+}  // namespace clc::e2e

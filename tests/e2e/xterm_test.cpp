@@ -1,0 +1,137 @@
+// The program's screens in xterm on an X server of the test's own: the keys
+// as xterm makes them from key events (SS3 and CSI 1 ; modifier for the
+// function keys, CSI for the cursor keys), the screens read back from
+// xterm's own print-out and held against the same golden screens as
+// through libvterm and tmux.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/command_screens.h"
+#include "tests/e2e/listing_screens.h"
+#include "tests/e2e/x_terminal_checks.h"
+
+namespace clc::e2e {
+namespace {
+
+constexpr int answerColour = 5;
+
+using Xterm = OnXServer<Emulator::Xterm>;
+
+ExpectedScreen questionWithLine(std::string_view line) {
+    ExpectedScreen screen = questionScreen();
+    screen.put(questionRow, lineColumn, line, answerColour);
+    return screen;
+}
+
+// The line editor's keys, a few at a time, and the line they leave.
+struct EditStep {
+    std::initializer_list<std::string_view> keys;
+    std::string_view line;
+};
+
+// With Shift, Ctrl and Alt each function key does what it does alone.
+constexpr std::string_view modifiers[] = {"", "shift+", "ctrl+", "alt+"};
+
+TEST_F(Xterm, WalksThePagesTheFunctionKeysAndTheLineEditor) {
+    XTerminalOptions options;
+    options.rows = 43;
+    XTerminal xterm(server(), options);
+    ASSERT_EQ(xterm.failure(), "");
+
+    ASSERT_TRUE(showsEventually(xterm, framePage(listingPage(1))));
+    ASSERT_TRUE(pressed(xterm, {"space"}));
+    int page = 2;
+    ASSERT_TRUE(showsEventually(xterm, framePage(listingPage(page))));
+
+    for (const std::string_view modifier : modifiers) {
+        const std::string key = std::string(modifier) + "F1";
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(pressed(xterm, {key}));
+        ASSERT_TRUE(showsEventually(xterm, helpScreen()));
+        ASSERT_TRUE(pressed(xterm, {"space"}));
+        ASSERT_TRUE(showsEventually(xterm, framePage(listingPage(++page))));
+    }
+
+    for (const std::string_view modifier : modifiers) {
+        ASSERT_TRUE(pausesOnPage(xterm, std::string(modifier) + "F3", page));
+        ++page;
+    }
+
+    ASSERT_TRUE(pressed(xterm, {"F4"}));
+    ASSERT_TRUE(showsEventually(xterm, questionScreen()));
+    const EditStep edits[] = {
+        {{"a", "b"}, "ab"},
+        {{"Escape"}, ""},
+        {{"j", "x", "Left", "Delete"}, "j"},
+        {{"Home", "Insert", "m"}, "mj"},
+        {{"End", "BackSpace"}, "m"},
+        {{"Home", "Right", "Insert", "x"}, "mx"},
+        {{"Left", "Delete"}, "m"},
+    };
+    for (const EditStep& edit : edits) {
+        SCOPED_TRACE("the line " + std::string(edit.line));
+        ASSERT_TRUE(pressed(xterm, edit.keys));
+        ASSERT_TRUE(showsEventually(xterm, questionWithLine(edit.line)));
+    }
+    ASSERT_TRUE(pressed(xterm, {"Return"}));
+    ASSERT_TRUE(showsEventually(xterm, jumpPage(resumeOf('M'))));
+
+    const struct {
+        std::string_view key;
+        std::string_view answer;
+        char section;
+    } jumps[] = {{"shift+F4", "c", 'C'}, {"ctrl+F4", "j", 'J'}, {"alt+F4", "w", 'W'}};
+    for (const auto& jump : jumps) {
+        SCOPED_TRACE(std::string(jump.key));
+        ASSERT_TRUE(pressed(xterm, {jump.key}));
+        ASSERT_TRUE(showsEventually(xterm, questionScreen()));
+        ASSERT_TRUE(pressed(xterm, {jump.answer, "Return"}));
+        ASSERT_TRUE(showsEventually(xterm, jumpPage(resumeOf(jump.section))));
+    }
+
+    ASSERT_TRUE(pressed(xterm, {"F2"}));
+    ASSERT_TRUE(showsEventually(xterm, closingScreen()));
+    EXPECT_EQ(pressUntilExit(xterm, "space"), 0);
+}
+
+// F2 with each modifier ends the program through the closing screen, on 43
+// rows: in a window that has them, or in one of 25 rows that xterm grows
+// when told to grant the program's request.
+struct ClosingCase {
+    std::string_view name;
+    std::string_view key;
+    int rows;
+    std::vector<std::string> resources;
+};
+void PrintTo(const ClosingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class XtermClosing : public Xterm, public ::testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(XtermClosing, ShowsTheClosingScreenThenEndsWithStatusZero) {
+    const ClosingCase& closing = GetParam();
+    XTerminalOptions options;
+    options.rows = closing.rows;
+    options.resources = closing.resources;
+    XTerminal xterm(server(), options);
+    ASSERT_EQ(xterm.failure(), "");
+    ASSERT_TRUE(showsEventually(xterm, framePage(listingPage(1))));
+    ASSERT_TRUE(pressed(xterm, {closing.key}));
+    ASSERT_TRUE(showsEventually(xterm, closingScreen()));
+    EXPECT_EQ(pressUntilExit(xterm, "space"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, XtermClosing,
+    ::testing::Values(ClosingCase{"CtrlF2", "ctrl+F2", 43, {}},
+                      ClosingCase{"AltF2", "alt+F2", 43, {}},
+                      ClosingCase{"ShiftF2GrownByXterm", "shift+F2", 25, {"allowWindowOps: true"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace clc::e2e
