@@ -65,7 +65,10 @@ std::optional<std::string> XTerminal::missing(Emulator emulator) {
     const std::string_view terminal = emulator == Emulator::Xterm ? "xterm" : "urxvt";
     for (const std::string_view program :
          {std::string_view("Xvfb"), std::string_view("xdotool"), terminal}) {
-        if (!onPath(program)) return std::string(program) + " is not installed";
+        if (!onPath(program)) {
+            return std::string(program) +
+                   " is not installed, so the terminal cannot be tested on X";
+        }
     }
     return std::nullopt;
 }
