@@ -59,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const InputEnded&) {
     } catch (const ProgramExit& exit) {
-        require(exit.status == 0, "a stop in the line ends with status 0");
+        require(exit.status == 0 || (exit.status == 255 && device.refusedRoom()),
+                "a stop in the line ends with status 0, a key that declines to make room "
+                "for the display with 255");
     }
     checkScreen(console.screen());
     return 0;

@@ -44,28 +44,45 @@ inline void checkScreen(const TextScreen& screen) {
 
 class PlaybackDevice : public ConsoleDevice {
 public:
-    // Two bytes a press: bit 0 of the first says extended key or character,
-    // bit 1 that the press comes together with the one before (so that the
+    // Two bytes an event: bit 0 of the first says extended key or character,
+    // bit 1 that the event comes together with the one before (so that the
     // program finds it already waiting), and the second is the code. A
     // character 0 is left out: a terminal gives Ctrl+@ as an extended key.
+    // Bit 2 makes the event a resize instead: the second byte picks the
+    // window's size (resizeOf); resizes before the first press give the
+    // window the program starts in.
     void addPresses(const std::uint8_t* data, std::size_t size) {
         for (std::size_t at = 0; at + 1 < size; at += 2) {
             const bool extended = (data[at] & 1) != 0;
             const bool together = (data[at] & 2) != 0;
+            const bool resize = (data[at] & 4) != 0;
             const int code = data[at + 1];
-            if (!extended && code == 0) continue;
-            const KeyPress press = extended ? KeyPress::extended(code) : KeyPress::character(code);
-            if (together && !batches_.empty()) {
-                batches_.back().push_back(press);
-            } else {
-                batches_.push_back({press});
+            if (resize && batches_.empty()) {
+                window_ = resizeOf(code);
+                continue;
             }
+            if (!together || batches_.empty()) batches_.emplace_back();
+            if (resize) {
+                batches_.back().window = resizeOf(code);
+                continue;
+            }
+            if (!extended && code == 0) continue;
+            batches_.back().keys.push_back(extended ? KeyPress::extended(code)
+                                                    : KeyPress::character(code));
         }
     }
 
-    bool open() override { return true; }
-    bool makeRoom(int) override { return true; }
-    std::optional<WindowSize> windowSize() const override { return std::nullopt; }
+    // Whether the window ever lacked the room that the program asked for: the
+    // only way to its fatal error's status.
+    bool refusedRoom() const { return refusedRoom_; }
+
+    bool open() override { return makeRoom(TextScreen::normalRows); }
+    bool makeRoom(int rows) override {
+        const bool room = hasRoom(window_, rows);
+        refusedRoom_ |= !room;
+        return room;
+    }
+    std::optional<WindowSize> windowSize() const override { return window_; }
     void present(const TextScreen& screen) override { checkCursor(screen); }
     void bell() override {}
     void takeKeys(std::vector<KeyPress>& into) override {
@@ -75,15 +92,27 @@ public:
     void waitForInput() override {
         if (!available_.empty()) return;
         if (batches_.empty()) throw InputEnded{};
-        available_ = std::move(batches_.front());
+        available_ = std::move(batches_.front().keys);
+        if (batches_.front().window) window_ = batches_.front().window;
         batches_.pop_front();
     }
     void pause(std::chrono::milliseconds) override {}
     void close() override {}
 
 private:
-    std::deque<std::vector<KeyPress>> batches_;
+    struct Batch {
+        std::vector<KeyPress> keys;
+        std::optional<WindowSize> window;
+    };
+    // 1 to 50 rows by 40 to 140 columns: both sides of 25 and 43 rows and of
+    // 80 columns.
+    static WindowSize resizeOf(int code) { return {1 + code % 50, 40 + 20 * (code / 50)}; }
+
+    std::deque<Batch> batches_;
     std::vector<KeyPress> available_;
+    // Unknown, as for output that is no terminal, unless a resize says.
+    std::optional<WindowSize> window_;
+    bool refusedRoom_ = false;
 };
 
 }  // namespace clc::fuzz

@@ -3,8 +3,9 @@
 // traps and the four commands nested in each other in any order.
 //
 // Rules: nothing crashes and nothing but the program's own end leaves it
-// (status 0 on every way a key can take); every present shows a sound
-// screen model, and so does the end.
+// (status 0 on every way a key can take, 255 only where the window lacked
+// the room asked for); every present shows a sound screen model, and so
+// does the end.
 #include <cstddef>
 #include <cstdint>
 
@@ -28,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lister.start();
     } catch (const fuzz::InputEnded&) {
     } catch (const ProgramExit& exit) {
-        fuzz::require(exit.status == 0, "every way out that keys take ends with status 0");
+        fuzz::require(exit.status == 0 || (exit.status == 255 && device.refusedRoom()),
+                      "every way out that keys take ends with status 0, but for a key that "
+                      "declines to make room for the display");
     }
     fuzz::checkScreen(console.screen());
     return 0;
