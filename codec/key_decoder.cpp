@@ -224,92 +224,165 @@ bool allDigits(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A cursor or function key sent as CSI [1;m] letter; a lone parameter is
-// taken as the modifier.
-Meaning letterKey(const KeyCodes& codes, const Parameters& p) {
-    if (!p.plain || p.values.size() > 2) return unknown();
-    if (p.values.empty()) return named(codes, 0);
-    if (p.values.size() == 1) return named(codes, modifiersOf(p.values[0]));
-    if (p.values[0] != -1 && p.values[0] != 1) return unknown();
-    return named(codes, modifiersOf(p.values[1]));
-}
-
-struct NumberedKey {
-    KeyCodes codes;
-    unsigned modifiers;
+// How a sequence's parameters may give a key's modifiers.
+enum class ParameterForm {
+    // CSI [1;]m final: none, the modifier alone, or 1 (or nothing) then it.
+    Modifier,
+    // No parameter at all: the modifiers are those the final byte implies.
+    None,
+    // SS3 [...;]m final: any plain parameters, the last being the modifier.
+    LastModifier,
 };
 
-// The keys of CSI n ~ (and of rxvt's $ ^ @ forms).
-std::optional<NumberedKey> numberedKey(int number) {
-    switch (number) {
-        case 1:
-        case 7:
-            return NumberedKey{homeKey, 0};
-        case 2:
-            return NumberedKey{insertKey, 0};
-        case 3:
-            return NumberedKey{deleteKey, 0};
-        case 4:
-        case 8:
-            return NumberedKey{endKey, 0};
-        case 5:
-            return NumberedKey{pgUpKey, 0};
-        case 6:
-            return NumberedKey{pgDnKey, 0};
-        case 23:
-            return NumberedKey{functionKey(11), 0};
-        case 24:
-            return NumberedKey{functionKey(12), 0};
-        default:
-            break;
-    }
-    if (number >= 11 && number <= 15) return NumberedKey{functionKey(number - 10), 0};
-    if (number >= 17 && number <= 21) return NumberedKey{functionKey(number - 11), 0};
+// A key named by the final byte of a CSI or SS3 sequence.
+struct FinalKey {
+    char final;
+    KeyCodes codes;
+    unsigned impliedModifiers;
+    ParameterForm form;
+};
+
+constexpr FinalKey csiFinals[] = {
+    {'A', upKey, 0, ParameterForm::Modifier},
+    {'B', downKey, 0, ParameterForm::Modifier},
+    {'C', rightKey, 0, ParameterForm::Modifier},
+    {'D', leftKey, 0, ParameterForm::Modifier},
+    {'H', homeKey, 0, ParameterForm::Modifier},
+    {'F', endKey, 0, ParameterForm::Modifier},
+    {'E', centreKey, 0, ParameterForm::Modifier},
+    {'G', centreKey, 0, ParameterForm::Modifier},  // the Linux console's keypad 5
+    {'Z', backTabKey, 0, ParameterForm::Modifier},
+    {'P', functionKey(1), 0, ParameterForm::Modifier},
+    {'Q', functionKey(2), 0, ParameterForm::Modifier},
+    {'S', functionKey(4), 0, ParameterForm::Modifier},
+    // rxvt's Shift with the cursor keys.
+    {'a', upKey, shiftBit, ParameterForm::None},
+    {'b', downKey, shiftBit, ParameterForm::None},
+    {'c', rightKey, shiftBit, ParameterForm::None},
+    {'d', leftKey, shiftBit, ParameterForm::None},
+};
+
+constexpr FinalKey ss3Finals[] = {
+    {'A', upKey, 0, ParameterForm::LastModifier},
+    {'B', downKey, 0, ParameterForm::LastModifier},
+    {'C', rightKey, 0, ParameterForm::LastModifier},
+    {'D', leftKey, 0, ParameterForm::LastModifier},
+    {'H', homeKey, 0, ParameterForm::LastModifier},
+    {'F', endKey, 0, ParameterForm::LastModifier},
+    {'E', centreKey, 0, ParameterForm::LastModifier},
+    {'P', functionKey(1), 0, ParameterForm::LastModifier},
+    {'Q', functionKey(2), 0, ParameterForm::LastModifier},
+    {'R', functionKey(3), 0, ParameterForm::LastModifier},
+    {'S', functionKey(4), 0, ParameterForm::LastModifier},
+    // rxvt's Ctrl with the cursor keys.
+    {'a', upKey, ctrlBit, ParameterForm::LastModifier},
+    {'b', downKey, ctrlBit, ParameterForm::LastModifier},
+    {'c', rightKey, ctrlBit, ParameterForm::LastModifier},
+    {'d', leftKey, ctrlBit, ParameterForm::LastModifier},
+};
+
+// The keypad's application forms, SS3 final: the character printed on the key.
+struct KeypadKey {
+    char final;
+    char character;
+};
+
+constexpr KeypadKey keypadFinals[] = {
+    {'M', '\r'}, {'I', '\t'}, {'X', '='}, {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'},
+    {'n', '.'},  {'o', '/'},  {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'},
+    {'u', '5'},  {'v', '6'},  {'w', '7'}, {'x', '8'}, {'y', '9'},
+};
+
+// A key named by the number of CSI n ~ (and of rxvt's $ ^ @ forms).
+struct NumberedKey {
+    int number;
+    KeyCodes codes;
+    unsigned impliedModifiers;
+};
+
+constexpr NumberedKey numberedKeys[] = {
+    {1, homeKey, 0},
+    {2, insertKey, 0},
+    {3, deleteKey, 0},
+    {4, endKey, 0},
+    {5, pgUpKey, 0},
+    {6, pgDnKey, 0},
+    {7, homeKey, 0},
+    {8, endKey, 0},
+    {11, functionKey(1), 0},
+    {12, functionKey(2), 0},
+    {13, functionKey(3), 0},
+    {14, functionKey(4), 0},
+    {15, functionKey(5), 0},
+    {17, functionKey(6), 0},
+    {18, functionKey(7), 0},
+    {19, functionKey(8), 0},
+    {20, functionKey(9), 0},
+    {21, functionKey(10), 0},
+    {23, functionKey(11), 0},
+    {24, functionKey(12), 0},
     // F13..F20, which rxvt and the Linux console send for Shift+F3..Shift+F10.
-    constexpr int shiftedNumbers[] = {25, 26, 28, 29, 31, 32, 33, 34};
-    for (int i = 0; i < 8; ++i) {
-        if (shiftedNumbers[i] == number) return NumberedKey{functionKey(3 + i), shiftBit};
+    {25, functionKey(3), shiftBit},
+    {26, functionKey(4), shiftBit},
+    {28, functionKey(5), shiftBit},
+    {29, functionKey(6), shiftBit},
+    {31, functionKey(7), shiftBit},
+    {32, functionKey(8), shiftBit},
+    {33, functionKey(9), shiftBit},
+    {34, functionKey(10), shiftBit},
+};
+
+template <typename Row, std::size_t N, typename Field, typename Value>
+constexpr const Row* rowWith(const Row (&rows)[N], Field Row::*field, Value value) {
+    for (const Row& row : rows) {
+        if (row.*field == value) return &row;
+    }
+    return nullptr;
+}
+
+// The modifiers that a sequence's parameters give in `form`, or none when
+// the parameters do not fit it.
+std::optional<unsigned> parameterModifiers(const Parameters& p, ParameterForm form) {
+    if (!p.plain) return std::nullopt;
+    switch (form) {
+        case ParameterForm::Modifier:
+            if (p.values.empty()) return 0u;
+            if (p.values.size() == 1) return modifiersOf(p.values[0]);
+            if (p.values.size() == 2 && (p.values[0] == -1 || p.values[0] == 1)) {
+                return modifiersOf(p.values[1]);
+            }
+            return std::nullopt;
+        case ParameterForm::None:
+            if (p.values.empty()) return 0u;
+            return std::nullopt;
+        case ParameterForm::LastModifier:
+            return p.values.empty() ? 0u : modifiersOf(p.values.back());
     }
     return std::nullopt;
 }
 
+Meaning finalKey(const FinalKey& row, const Parameters& p) {
+    const auto modifiers = parameterModifiers(p, row.form);
+    if (!modifiers) return unknown();
+    return named(row.codes, row.impliedModifiers | *modifiers);
+}
+
+// CSI n ~ and rxvt's forms, whose final byte implies `suffixModifiers`.
 Meaning numbered(const Parameters& p, unsigned suffixModifiers, bool modifierAllowed) {
     const std::size_t most = modifierAllowed ? 2 : 1;
     if (!p.plain || p.values.empty() || p.values.size() > most) return unknown();
-    const auto found = numberedKey(p.values[0]);
-    if (!found) return unknown();
-    unsigned modifiers = found->modifiers | suffixModifiers;
+    const NumberedKey* row = rowWith(numberedKeys, &NumberedKey::number, p.values[0]);
+    if (!row) return unknown();
+    unsigned modifiers = row->impliedModifiers | suffixModifiers;
     if (p.values.size() == 2) modifiers |= modifiersOf(p.values[1]);
-    return named(found->codes, modifiers);
+    return named(row->codes, modifiers);
 }
 
 // ESC [ parameters final.
 Meaning csiMeaning(std::string_view parameterText, char final) {
     const Parameters p = parametersOf(parameterText);
+    if (const FinalKey* row = rowWith(csiFinals, &FinalKey::final, final)) return finalKey(*row, p);
     switch (final) {
-        case 'A':
-            return letterKey(upKey, p);
-        case 'B':
-            return letterKey(downKey, p);
-        case 'C':
-            return letterKey(rightKey, p);
-        case 'D':
-            return letterKey(leftKey, p);
-        case 'H':
-            return letterKey(homeKey, p);
-        case 'F':
-            return letterKey(endKey, p);
-        case 'E':
-        case 'G':
-            return letterKey(centreKey, p);
-        case 'Z':
-            return letterKey(backTabKey, p);
-        case 'P':
-            return letterKey(functionKey(1), p);
-        case 'Q':
-            return letterKey(functionKey(2), p);
-        case 'S':
-            return letterKey(functionKey(4), p);
         case 'R':
             // Shift+F3 and a cursor position report share this form; only
             // row 1 with a modifier is taken as the key.
@@ -321,18 +394,11 @@ Meaning csiMeaning(std::string_view parameterText, char final) {
                 return report(p.values[0], p.values[1]);
             }
             return nothing();
-        case 'a':
-            return p.values.empty() ? named(upKey, shiftBit) : unknown();
-        case 'b':
-            return p.values.empty() ? named(downKey, shiftBit) : unknown();
-        case 'c':
-            return p.values.empty() ? named(rightKey, shiftBit) : unknown();
-        case 'd':
-            return p.values.empty() ? named(leftKey, shiftBit) : unknown();
         case 'I':  // focus in
         case 'O':  // focus out
             return p.values.empty() ? nothing() : unknown();
         case '~':
+            // The marks around a bracketed paste.
             if (p.plain && p.values.size() == 1 && (p.values[0] == 200 || p.values[0] == 201)) {
                 return nothing();
             }
@@ -353,46 +419,11 @@ Meaning csiMeaning(std::string_view parameterText, char final) {
 Meaning ss3Meaning(std::string_view parameterText, char final) {
     const Parameters p = parametersOf(parameterText);
     if (!p.plain) return unknown();
-    const unsigned modifiers = p.values.empty() ? 0 : modifiersOf(p.values.back());
-    constexpr std::string_view keypad = "*+,-./0123456789";  // ESC O j..y
-    if (final >= 'j' && final <= 'y') return character(keypad[final - 'j']);
-    switch (final) {
-        case 'A':
-            return named(upKey, modifiers);
-        case 'B':
-            return named(downKey, modifiers);
-        case 'C':
-            return named(rightKey, modifiers);
-        case 'D':
-            return named(leftKey, modifiers);
-        case 'H':
-            return named(homeKey, modifiers);
-        case 'F':
-            return named(endKey, modifiers);
-        case 'E':
-            return named(centreKey, modifiers);
-        case 'P':
-        case 'Q':
-        case 'R':
-        case 'S':
-            return named(functionKey(final - 'P' + 1), modifiers);
-        case 'a':
-            return named(upKey, modifiers | ctrlBit);
-        case 'b':
-            return named(downKey, modifiers | ctrlBit);
-        case 'c':
-            return named(rightKey, modifiers | ctrlBit);
-        case 'd':
-            return named(leftKey, modifiers | ctrlBit);
-        case 'M':
-            return character('\r');
-        case 'I':
-            return character('\t');
-        case 'X':
-            return character('=');
-        default:
-            return unknown();
+    if (const auto* row = rowWith(keypadFinals, &KeypadKey::final, final)) {
+        return character(row->character);
     }
+    if (const FinalKey* row = rowWith(ss3Finals, &FinalKey::final, final)) return finalKey(*row, p);
+    return unknown();
 }
 
 constexpr bool isFinalByte(unsigned char c) {

@@ -3,6 +3,10 @@
 // cursor keys in the encodings of xterm and its kin, VT220, rxvt and the
 // Linux console. Given bytes and told when a pause has passed; it never reads
 // a clock or a file, so a lone Esc is testable without sleeping.
+//
+// One limit the encodings set: in rxvt's (and the Linux console's) Shift+F1
+// and Shift+F2 send ESC [ 23 ~ and ESC [ 24 ~, the same bytes as F11 and F12,
+// so they cannot be told apart there and are decoded as F11 and F12.
 #pragma once
 
 #include <chrono>
