@@ -110,6 +110,8 @@ void ScreenRenderer::invalidate() {
 }
 
 void ScreenRenderer::render(const TextScreen& screen, std::string& out) {
+    // A revision names one state of a screen's content in the whole process,
+    // so a screen put in the drawn one's place is never taken for it.
     if (valid_ && &screen == frontScreen_ && screen.revision() == frontRevision_) return;
     frontScreen_ = &screen;
     frontRevision_ = screen.revision();

@@ -66,8 +66,11 @@ public:
     // The text of one row, blanks as spaces, for tests and diagnostics.
     std::string rowText(int row) const;
 
-    // Counts every change of cells, cursor, colours, shape or size, so that a
-    // renderer can tell cheaply that nothing changed.
+    // Names one state of the cells, cursor, colours, shape and size: a new
+    // screen and every change take a number that no screen in the process had
+    // before, so two screens share one only while one is an unchanged copy of
+    // the other. A renderer can thus tell cheaply that nothing changed, even
+    // when another screen has been put in this one's place.
     std::uint64_t revision() const { return revision_; }
     // Counts viewport scrolls, so that text that follows the scroll (the line
     // editor's start cell) can keep track of where it moved.
@@ -107,7 +110,7 @@ private:
     Cell& at(int row, int column);
     void drawChar(std::uint8_t code);
     void scrollViewport();
-    void touch() { ++revision_; }
+    void touch() { revision_ = ++lastRevision_; }
 
     int rows_;
     std::vector<Cell> cells_;
@@ -117,7 +120,8 @@ private:
     int background_ = 0;
     bool cursorVisible_ = false;
     CursorShape cursorShape_ = CursorShape::Hidden;
-    std::uint64_t revision_ = 0;
+    inline static std::uint64_t lastRevision_ = 0;
+    std::uint64_t revision_ = ++lastRevision_;
     std::uint64_t scrollCount_ = 0;
 };
 

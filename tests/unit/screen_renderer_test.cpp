@@ -421,6 +421,19 @@ TEST(ScreenRendererDifference, UnchangedScreenSendsNoBytes) {
     EXPECT_EQ(rig.render(screen), "");
 }
 
+// A fresh screen assigned in the place of the one drawn, and changed as often,
+// is drawn all the same.
+TEST(ScreenRendererDifference, ScreenPutInThePlaceOfTheOneDrawnIsDrawn) {
+    TextScreen screen;
+    screen.write("A");
+    Rig rig(25, 80);
+    rig.render(screen);
+    screen = TextScreen();
+    screen.write("B");
+    rig.render(screen);
+    EXPECT_TRUE(showsScreen(rig.terminal, screen));
+}
+
 // Short runs of unchanged cells between changes may be written again to
 // save a cursor move, but never in another colour.
 TEST(ScreenRendererDifference, CellsBetweenChangesKeepTheirColours) {

@@ -60,16 +60,24 @@ TEST(TerminalChoice, KnownTerminalsThatCanDrawGetTheirDialectAndErase) {
     }
 }
 
+// Whether the host's database knows these names or not, the rule for a type
+// it does not know is the profile's own; a name near a known one (Linux,
+// Screen) is not taken for it.
 TEST(TerminalChoice, TypesTheDatabaseDoesNotKnowAreSpokenToAsXterm) {
     for (const std::string_view term : {"xterm-kitty", "xterm-ghostty", "wezterm", "foot",
                                         "clc-no-such-terminal", "Linux", "linux16", "Screen"}) {
         SCOPED_TRACE("TERM=" + std::string(term));
-        const TerminalChoice choice = chooseTerminal(term);
+        const TerminalChoice choice = chooseTerminal(term, std::nullopt);
         ASSERT_TRUE(choice.profile) << choice.whyNoScreen;
         EXPECT_STREQ(nameOf(choice.profile->dialect), "Xterm");
         EXPECT_TRUE(choice.profile->eraseFillsBackground);
         EXPECT_TRUE(choice.profile->setsCursorColour);
+        EXPECT_EQ(choice.whyNoScreen, "");
     }
+    // The same through the database, for a name that no database holds.
+    const TerminalChoice unknown = chooseTerminal("clc-no-such-terminal");
+    ASSERT_TRUE(unknown.profile) << unknown.whyNoScreen;
+    EXPECT_STREQ(nameOf(unknown.profile->dialect), "Xterm");
 }
 
 struct NoScreen {
