@@ -1,9 +1,8 @@
 #include "tests/e2e/listing_screens.h"
 
 #include <array>
+#include <string>
 #include <string_view>
-
-#include "catalogue/catalogue.h"
 
 namespace clc::e2e {
 namespace {
@@ -54,10 +53,11 @@ void putFramePrompt(ExpectedScreen& screen) {
 }
 
 void putEntry(ExpectedScreen& screen, int row, std::size_t index) {
-    const Entry& entry = catalogue::at(index);
-    screen.put(row, 1, entry.acronym, 9);
-    screen.put(row, 8, markerOf(entry.kind), 5);
-    screen.put(row, 10, entry.expansion, 15);
+    const std::string line = entryText(index);
+    const std::string_view acronym = std::string_view(line).substr(0, 7);
+    screen.put(row, 1, acronym.substr(0, acronym.find(' ')), 9);
+    screen.put(row, 8, line.substr(7, 1), 5);
+    screen.put(row, 10, line.substr(9), 15);
 }
 
 ExpectedScreen framePage(std::size_t first, int count) {

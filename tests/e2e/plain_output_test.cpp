@@ -15,6 +15,7 @@
 #include "tests/e2e/piped_run.h"
 #include "tests/e2e/session_checks.h"
 #include "tests/e2e/terminal_session.h"
+#include "tests/support/entry_text.h"
 #include "tests/support/lines_of.h"
 
 namespace clc::e2e {
@@ -55,6 +56,9 @@ std::string withoutCarriageReturns(std::string_view text) {
                    << "line " << index + 1 << " reads \"" << lines[index] << "\", not \""
                    << entryText(index) << "\"";
         }
+    }
+    if (text != testing::goldenListing()) {
+        return ::testing::AssertionFailure() << "differs from the committed listing";
     }
     return ::testing::AssertionSuccess();
 }
