@@ -207,11 +207,10 @@ void Console::present() {
 
 const TextScreen& Console::pictureFor(const std::optional<WindowSize>& window) {
     if (hasRoom(window, roomRows_)) return screen_;
-    TextScreen& picture = waitingForRoom_ ? roomWaitPicture_ : noticePicture_;
-    picture = screen_;
-    if (waitingForRoom_) drawRoomWait(picture, *window);
-    drawRoomNotice(picture, *window, roomRows_);
-    return picture;
+    picture_ = screen_;
+    if (waitingForRoom_) drawRoomWait(picture_, *window);
+    drawRoomNotice(picture_, *window, roomRows_);
+    return picture_;
 }
 
 bool Console::askForRoom() {

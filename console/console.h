@@ -123,11 +123,8 @@ private:
     TextScreen screen_;
     // What the terminal is shown instead of the screen while the window
     // lacks room: the screen with the notice of the room needed, and in the
-    // wait for room the fatal error's message too. One picture each, so that
-    // the renderer, which knows a picture by its address and revision, never
-    // takes one for the other.
-    TextScreen noticePicture_;
-    TextScreen roomWaitPicture_;
+    // wait for room the fatal error's message too.
+    TextScreen picture_;
     // The rows the display needs of the window: the screen's, or those a
     // switch waits for.
     int roomRows_ = TextScreen::normalRows;
