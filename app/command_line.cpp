@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <array>
+#include <utility>
 
 #include "program_version.h"
 
@@ -13,11 +14,12 @@ namespace {
 constexpr std::string_view programName = "clc";
 
 constexpr std::string_view usage =
-    "Usage: clc [-l | -h | -V]\n"
+    "Usage: clc [--colours=FORM] [-l | -h | -V]\n"
     "A full-screen viewer of the bulletin-board scene's acronyms: 237 groups and\n"
     "terms, listed page by page on an 80x25 colour text screen.\n"
     "\n"
     "Options:\n"
+    "  --colours=FORM terminal, pc (24-bit) or none; also CLC_COLOURS, NO_COLOR\n"
     "  -l, --list     write the catalogue as plain text, one entry a line\n"
     "  -h, --help     show this help\n"
     "  -V, --version  show the version\n"
@@ -39,7 +41,12 @@ constexpr std::string_view usage =
     "input ends; 128 plus the number of a signal that ends the program; 255\n"
     "when the terminal cannot give the display (\"Illegal function call\").\n";
 
-constexpr std::array<option, 4> longOptions = {{
+// The value of getopt_long for the one option that has no short form.
+constexpr int coloursOption = 256;
+
+constexpr std::array<option, 6> longOptions = {{
+    {"colours", required_argument, nullptr, coloursOption},
+    {"colors", required_argument, nullptr, coloursOption},
     {"list", no_argument, nullptr, 'l'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -56,18 +63,33 @@ std::string refusal(std::string_view what, std::string_view argument) {
     return line;
 }
 
+constexpr std::array<std::pair<std::string_view, ColourForm>, 3> colourForms = {{
+    {"terminal", ColourForm::Terminal},
+    {"pc", ColourForm::Pc},
+    {"none", ColourForm::None},
+}};
+
 }  // namespace
+
+std::optional<ColourForm> colourFormNamed(std::string_view name) {
+    for (const auto& [formName, form] : colourForms) {
+        if (name == formName) return form;
+    }
+    return std::nullopt;
+}
 
 CommandLine parseCommandLine(int argc, char* argv[]) {
     bool help = false;
     bool version = false;
     bool list = false;
+    std::optional<ColourForm> colours;
     std::string complaint;
     // Our own complaints, not getopt's; and a fresh scan (GNU: optind 0).
     opterr = 0;
     optind = 0;
     for (;;) {
-        const int found = getopt_long(argc, argv, "lhV", longOptions.data(), nullptr);
+        // The leading ':' tells a missing value from an unknown option.
+        const int found = getopt_long(argc, argv, ":lhV", longOptions.data(), nullptr);
         if (found == -1) break;
         switch (found) {
             case 'l':
@@ -78,6 +100,16 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                 break;
             case 'V':
                 version = true;
+                break;
+            case coloursOption:
+                colours = colourFormNamed(optarg);
+                if (!colours && complaint.empty()) {
+                    complaint =
+                        refusal("--colours is " + std::string(colourFormNames) + ", not", optarg);
+                }
+                break;
+            case ':':
+                if (complaint.empty()) complaint = refusal("missing value for", argv[optind - 1]);
                 break;
             default:
                 if (complaint.empty()) {
@@ -94,7 +126,7 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                     } else if (optopt == 0) {
                         complaint = refusal("unknown option", passed);
                     } else {
-                        complaint = refusal("no option takes a value, as in", passed);
+                        complaint = refusal("option takes no value", passed);
                     }
                 }
                 break;
@@ -103,11 +135,11 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
     if (complaint.empty() && optind < argc) {
         complaint = refusal("unexpected argument", argv[optind]);
     }
-    if (!complaint.empty()) return {ProgramAction::Refuse, complaint};
-    if (help) return {ProgramAction::Help, {}};
-    if (version) return {ProgramAction::Version, {}};
-    if (list) return {ProgramAction::List, {}};
-    return {};
+    if (!complaint.empty()) return {ProgramAction::Refuse, complaint, {}};
+    if (help) return {ProgramAction::Help, {}, {}};
+    if (version) return {ProgramAction::Version, {}, {}};
+    if (list) return {ProgramAction::List, {}, {}};
+    return {ProgramAction::View, {}, colours};
 }
 
 std::string_view usageText() {

@@ -2,8 +2,11 @@
 // they ask for and end.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "codec/colour_form.h"
 
 namespace clc {
 
@@ -19,11 +22,18 @@ struct CommandLine {
     ProgramAction action = ProgramAction::View;
     // For Refuse: the line for the standard error, naming what was refused.
     std::string complaint;
+    // --colours=FORM (or --colors=FORM): the form the user asked for.
+    std::optional<ColourForm> colours;
 };
 
 // Reads the arguments with getopt_long. A refused argument wins over every
 // option, then help, then the version, then the listing.
 CommandLine parseCommandLine(int argc, char* argv[]);
+
+// The colour form of a name the user gives: terminal, pc or none.
+std::optional<ColourForm> colourFormNamed(std::string_view name);
+// The names, for a message that names them all.
+inline constexpr std::string_view colourFormNames = "terminal, pc or none";
 
 // The exit status after a refused argument.
 inline constexpr int usageErrorStatus = 2;

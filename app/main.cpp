@@ -7,18 +7,19 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "app/command_line.h"
 #include "app/output_writer.h"
 #include "app/plain_listing.h"
+#include "codec/glyph_encoding.h"
+#include "codec/terminal_profile.h"
 #include "commands/commands.h"
 #include "console/console.h"
 #include "console/key_traps.h"
 #include "console/program_exit.h"
 #include "lister/lister.h"
-#include "codec/glyph_encoding.h"
 #include "terminal/terminal_device.h"
-#include "codec/terminal_profile.h"
 #include "terminal/terminfo_capabilities.h"
 
 namespace {
@@ -42,6 +43,34 @@ clc::GlyphEncoding localeEncoding() {
     }
     std::setlocale(LC_CTYPE, "C");
     return clc::glyphEncodingForCodeset(codeset);
+}
+
+// A variable's value; empty where it is not set.
+std::string_view environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// What the user and the terminal say of colours. The option is for one run;
+// CLC_COLOURS is the user's standing choice for this program alone, and so
+// beats NO_COLOR, which asks every program at once. A name it does not know
+// is said and passed over, leaving the choice to the rest.
+clc::ColourRequest colourRequest(const clc::CommandLine& commandLine) {
+    clc::ColourRequest request;
+    request.asked = commandLine.colours;
+    if (!request.asked) {
+        const std::string_view standing = environmentValue("CLC_COLOURS");
+        request.asked = clc::colourFormNamed(standing);
+        if (!standing.empty() && !request.asked) {
+            // Before the display: the user's own screen keeps it in view.
+            std::fprintf(stderr, "clc: CLC_COLOURS is %s, not '%.*s'; passed over\n",
+                         std::string(clc::colourFormNames).c_str(),
+                         static_cast<int>(standing.size()), standing.data());
+        }
+    }
+    request.noColor = environmentValue("NO_COLOR");
+    request.colorTerm = environmentValue("COLORTERM");
+    return request;
 }
 
 int runViewer(const clc::TerminalProfile& profile) {
@@ -95,8 +124,8 @@ int main(int argc, char* argv[]) {
 
     // TERM is how a terminal tells what it can do; the terminfo database
     // says it for the types it knows.
-    const char* term = std::getenv("TERM");
-    const clc::TerminalChoice choice = clc::chooseTerminal(term != nullptr ? term : "");
+    const clc::TerminalChoice choice =
+        clc::chooseTerminal(environmentValue("TERM"), colourRequest(commandLine));
     if (!choice.profile) {
         const int status = clc::writeOutput(STDOUT_FILENO, clc::plainListing());
         // After the listing, where it is still in view.

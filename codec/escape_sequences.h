@@ -3,6 +3,8 @@
 // device build their output from these and from nothing else.
 #pragma once
 
+#include <array>
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,19 @@ inline constexpr char selectGraphicRendition = 'm';  // SGR: colours and intensi
 // console shows as the bright colours, and normal intensity.
 inline constexpr int sgrBold = 1;
 inline constexpr int sgrNormalIntensity = 22;
+// SGR 38 ; 2 ; r ; g ; b and 48 ; 2 ; r ; g ; b (ITU T.416, with the
+// separators xterm and its kin take): a foreground and a background in
+// 24-bit colour.
+inline constexpr int sgrForegroundColour = 38;
+inline constexpr int sgrBackgroundColour = 48;
+inline constexpr int sgrRgbColour = 2;
+
+// Appends a parameter of a control sequence, in decimal.
+inline void appendNumber(std::string& out, int number) {
+    std::array<char, 12> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number);
+    out.append(buffer.data(), result.ptr);
+}
 
 // SGR 0 (ECMA-48): the terminal's default colours and normal intensity.
 inline constexpr std::string_view defaultRendition = "\x1b[0m";

@@ -1,8 +1,6 @@
 #include "codec/screen_renderer.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -22,19 +20,9 @@ constexpr std::uint8_t terminalDefault = 0xFF;
 // Beyond this many cells, writing them again to get past them never beats CUF.
 constexpr int maxThrough = 5;
 
-// The SGR foreground parameter of each palette index, as xterm takes it
-// (the Linux console's is in setColours). The PC orders the colour bits
-// blue, green, red; ANSI orders them red, green, blue.
-constexpr std::array<int, 16> ansiForeground = {30, 34, 32, 36, 31, 35, 33, 37,
-                                                90, 94, 92, 96, 91, 95, 93, 97};
-
 const escape::CursorShapes& cursorBytes(TerminalDialect dialect) {
     return dialect == TerminalDialect::LinuxConsole ? escape::linuxConsoleShapes
                                                     : escape::decscusrShapes;
-}
-
-int backgroundParameter(int index) {
-    return 40 + ansiForeground[index & 7] - 30;
 }
 
 int digitCount(int number) {
@@ -43,11 +31,7 @@ int digitCount(int number) {
     return count;
 }
 
-void appendNumber(std::string& out, int number) {
-    std::array<char, 12> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number);
-    out.append(buffer.data(), result.ptr);
-}
+using escape::appendNumber;
 
 // A control sequence with one count; the count 1 is the default and is left out.
 int csiLength(int count) {
@@ -82,6 +66,13 @@ void ScreenRenderer::setAmbiguousWidth(AmbiguousWidth width) {
 void ScreenRenderer::setDialect(TerminalDialect dialect) {
     if (dialect == dialect_) return;
     dialect_ = dialect;
+    renditions_ = ColourRenditions(renditions_.form(), dialect);
+    invalidate();
+}
+
+void ScreenRenderer::setColourForm(ColourForm form) {
+    if (form == renditions_.form()) return;
+    renditions_ = ColourRenditions(form, dialect_);
     invalidate();
 }
 
@@ -128,7 +119,7 @@ void ScreenRenderer::render(const TextScreen& screen, std::string& out) {
         colourSet_ = false;
     }
     if (!valid_ || screen.rows() != frontRows_ ||
-        backgroundParameter(screen.background()) != screenBackground_) {
+        renditions_.backgroundPen(screen.background()) != screenBackground_) {
         repaintAll(screen, out);
     }
     drawChanges(screen, out);
@@ -148,12 +139,12 @@ void ScreenRenderer::repaintAll(const TextScreen& screen, std::string& out) {
     frontRows_ = screen.rows();
     visibleRows_ = std::min(frontRows_, terminalRows_);
     visibleColumns_ = std::min(screenColumns, terminalColumns_);
-    screenBackground_ = backgroundParameter(screen.background());
+    screenBackground_ = renditions_.backgroundPen(screen.background());
 
     // The terminal's default colours, and normal intensity.
     out += escape::defaultRendition;
-    penForeground_ = 0;
-    penBackground_ = 0;
+    penForeground_ = ColourRenditions::defaultPen;
+    penBackground_ = ColourRenditions::defaultPen;
     // Where the screen covers the whole terminal and the terminal erases in
     // the current background, one erase in the screen's background leaves
     // every blank as the screen wants it, and only the glyphs are drawn.
@@ -166,8 +157,9 @@ void ScreenRenderer::repaintAll(const TextScreen& screen, std::string& out) {
     // Some terminals home the cursor on ED 2 and some do not.
     cursorRow_ = 0;
     cursorColumn_ = 0;
+    const bool erasedToScreen = erasesToScreen || screenBackground_ == ColourRenditions::defaultPen;
     front_.assign(static_cast<std::size_t>(visibleRows_ * visibleColumns_),
-                  erasesToScreen ? FrontCell{} : FrontCell{' ', terminalDefault});
+                  erasedToScreen ? FrontCell{} : FrontCell{' ', terminalDefault});
     valid_ = true;
 }
 
@@ -224,7 +216,7 @@ int ScreenRenderer::drawBlanks(const TextScreen& screen, int row, int first, std
     };
     // Spaces take the current background in every terminal; erasing only
     // where the terminal fills what it erases with it.
-    if (!eraseFillsBackground_) {
+    if (!erasesToScreenBackground()) {
         writeSpaces();
         return last + 1;
     }
@@ -293,7 +285,7 @@ int ScreenRenderer::throughLength(int row, int fromColumn, int toColumn) {
         if (cell == FrontCell{}) {
             ++length;
         } else {
-            if (ansiForeground[cell.foreground] != penForeground_) return -1;
+            if (renditions_.foregroundPen(cell.foreground) != penForeground_) return -1;
             length += static_cast<int>(glyphs_.of(cell.code).size());
         }
     }
@@ -400,32 +392,22 @@ void ScreenRenderer::advanceCursor(int column) {
 void ScreenRenderer::setBackground(std::string& out) {
     if (penBackground_ == screenBackground_) return;
     out += escape::csi;  // SGR: the background
-    appendNumber(out, screenBackground_);
+    renditions_.appendBackground(screenBackground_, out);
     out += escape::selectGraphicRendition;
     penBackground_ = screenBackground_;
 }
 
 void ScreenRenderer::setColours(int foreground, std::string& out) {
-    const int foregroundParameter = ansiForeground[static_cast<std::size_t>(foreground & 15)];
-    const bool newForeground = penForeground_ != foregroundParameter;
+    const int pen = renditions_.foregroundPen(foreground);
+    const bool newForeground = penForeground_ != pen;
     const bool newBackground = penBackground_ != screenBackground_;
     if (!newForeground && !newBackground) return;
     out += escape::csi;  // SGR: foreground and background as needed
-    if (newBackground) appendNumber(out, screenBackground_);
+    if (newBackground) renditions_.appendBackground(screenBackground_, out);
     if (newBackground && newForeground) out += escape::parameterSeparator;
-    if (newForeground && dialect_ == TerminalDialect::LinuxConsole) {
-        // Older Linux consoles ignore SGR 90..97: the bright colours are
-        // bold (SGR 1) with 30..37, the others normal intensity (SGR 22)
-        // with them. The intensity goes with every colour, so that the pen
-        // needs no more state than xterm's.
-        appendNumber(out, (foreground & 8) != 0 ? escape::sgrBold : escape::sgrNormalIntensity);
-        out += escape::parameterSeparator;
-        appendNumber(out, ansiForeground[static_cast<std::size_t>(foreground & 7)]);
-    } else if (newForeground) {
-        appendNumber(out, foregroundParameter);
-    }
+    if (newForeground) renditions_.appendForeground(pen, out);
     out += escape::selectGraphicRendition;
-    penForeground_ = foregroundParameter;
+    penForeground_ = pen;
     penBackground_ = screenBackground_;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/colour_renditions.h"
 #include "codec/encoded_glyphs.h"
 #include "codec/terminal_profile.h"
 #include "console/text_screen.h"
@@ -67,6 +68,13 @@ public:
     void setEraseFillsBackground(bool fills) { eraseFillsBackground_ = fills; }
     bool eraseFillsBackground() const { return eraseFillsBackground_; }
 
+    // The form the colours are sent in (the terminal's 16 unless set). A
+    // change repaints everything at the next render. Without colours the
+    // screen's background is the terminal's own, so that every erase, even
+    // one in the terminal's default colours, leaves the screen's blanks.
+    void setColourForm(ColourForm form);
+    ColourForm colourForm() const { return renditions_.form(); }
+
     // The bytes that give the terminal its own cursor shape back, in the
     // dialect, for the back end to send when it closes: empty unless render
     // has sent a shape since the last cursorShapeGivenBack(), so that a
@@ -123,8 +131,13 @@ private:
     void advanceCursor(int column);
     void setBackground(std::string& out);
     void setColours(int foreground, std::string& out);
+    // Whether an erase leaves cells in the screen's background.
+    bool erasesToScreenBackground() const {
+        return eraseFillsBackground_ || screenBackground_ == ColourRenditions::defaultPen;
+    }
 
     TerminalDialect dialect_ = TerminalDialect::Xterm;
+    ColourRenditions renditions_;
     EncodedGlyphs glyphs_;
     int terminalRows_ = TextScreen::normalRows;
     int terminalColumns_ = TextScreen::columns;
@@ -139,14 +152,11 @@ private:
     const TextScreen* frontScreen_ = nullptr;
     std::uint64_t frontRevision_ = 0;
 
-    // The SGR parameters the terminal's pen holds; 0 is the terminal's default.
-    // The foreground is kept as xterm's parameter in both dialects: on the
-    // Linux console 90..97 stand for bold with 30..37, and 30..37 for them
-    // at normal intensity.
-    int penForeground_ = 0;
-    int penBackground_ = 0;
-    // The background parameter the screen area is drawn with.
-    int screenBackground_ = 40;
+    // The pens the terminal holds (ColourRenditions), the default at first.
+    int penForeground_ = ColourRenditions::defaultPen;
+    int penBackground_ = ColourRenditions::defaultPen;
+    // The background pen the screen area is drawn with.
+    int screenBackground_ = renditions_.backgroundPen(0);
     // The terminal's cursor position; 0 where it is unknown.
     int cursorRow_ = 0;
     int cursorColumn_ = 0;

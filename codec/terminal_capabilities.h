@@ -14,6 +14,11 @@ struct TerminalCapabilities {
     bool linuxCursorSizes = false;
     // Cs and Cr (extended): the cursor's colour is set and given back.
     bool setsCursorColour = false;
+    // colors: how many colours it shows; fewer than 8 (0 where the entry
+    // names none, as vt100's) is a terminal without colour.
+    int colours = 8;
+    // RGB, or tmux's Tc: it takes 24-bit colour.
+    bool directColour = false;
 };
 
 }  // namespace clc

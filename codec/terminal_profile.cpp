@@ -14,10 +14,24 @@ TerminalChoice noScreen(std::string why) {
     return {std::nullopt, std::move(why)};
 }
 
+// Fewer colours than the 8 of ANSI's SGR 30..37 are none the screens can use.
+constexpr int fewestColours = 8;
+
+ColourForm colourFormFor(const std::optional<TerminalCapabilities>& capabilities,
+                         const ColourRequest& request) {
+    if (request.asked) return *request.asked;
+    if (!request.noColor.empty()) return ColourForm::None;
+    if (capabilities && capabilities->colours < fewestColours) return ColourForm::None;
+    const bool directColour = request.colorTerm == "truecolor" || request.colorTerm == "24bit" ||
+                              (capabilities && capabilities->directColour);
+    return directColour ? ColourForm::Pc : ColourForm::Terminal;
+}
+
 }  // namespace
 
 TerminalChoice chooseTerminal(std::string_view term,
-                              const std::optional<TerminalCapabilities>& capabilities) {
+                              const std::optional<TerminalCapabilities>& capabilities,
+                              const ColourRequest& colours) {
     if (term.empty()) return noScreen("TERM is not set");
     if (term == unknownType) return noScreen("TERM is 'unknown'");
     TerminalProfile profile;
@@ -39,6 +53,9 @@ TerminalChoice chooseTerminal(std::string_view term,
         profile.setsCursorColour =
             capabilities->setsCursorColour || profile.dialect == TerminalDialect::Xterm;
     }
+    profile.colours = colourFormFor(capabilities, colours);
+    // The line editor's cursor keeps the terminal's own colour too.
+    if (profile.colours == ColourForm::None) profile.setsCursorColour = false;
     return {profile, {}};
 }
 

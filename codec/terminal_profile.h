@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "codec/colour_form.h"
 #include "codec/glyph_encoding.h"
 #include "codec/terminal_capabilities.h"
 
@@ -33,6 +34,21 @@ struct TerminalProfile {
     // Whether the terminal is asked at start-up how wide it draws the
     // glyphs of ambiguous width (only UTF-8 sends any).
     bool asksGlyphWidth = false;
+    // How the colours are sent.
+    ColourForm colours = ColourForm::Terminal;
+};
+
+// What the user and the environment say of colours, gathered by the
+// program's entry point.
+struct ColourRequest {
+    // The form the user asked for by name (the option, or the program's
+    // environment variable): taken as said, whatever the terminal claims.
+    std::optional<ColourForm> asked;
+    // NO_COLOR's value: set and not empty, it asks for no colour.
+    std::string_view noColor;
+    // COLORTERM's value: "truecolor" or "24bit" where the terminal takes
+    // 24-bit colour.
+    std::string_view colorTerm;
 };
 
 // How the viewer speaks to a terminal, or why it cannot be drawn there.
@@ -46,8 +62,12 @@ struct TerminalChoice {
 // The choice for the terminal type `term` (empty when TERM is missing) with
 // the capabilities that the terminfo database has for it, if it has any. A
 // type the database does not know is taken for one of xterm's kin, which is
-// what terminals too new for it speak.
+// what terminals too new for it speak. The colours are the ones asked for;
+// else none where NO_COLOR says so or the terminal has fewer than 8; else
+// the PC palette's own where the terminal takes 24-bit colour; else the
+// terminal's 16.
 TerminalChoice chooseTerminal(std::string_view term,
-                              const std::optional<TerminalCapabilities>& capabilities);
+                              const std::optional<TerminalCapabilities>& capabilities,
+                              const ColourRequest& colours = {});
 
 }  // namespace clc

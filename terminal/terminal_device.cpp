@@ -10,10 +10,10 @@
 #include <array>
 #include <utility>
 
-#include "console/program_exit.h"
-#include "terminal/bounded_write.h"
 #include "codec/display_modes.h"
 #include "codec/escape_sequences.h"
+#include "console/program_exit.h"
+#include "terminal/bounded_write.h"
 
 namespace clc {
 
@@ -70,6 +70,7 @@ bool TerminalDevice::open() {
     renderer_.setDialect(profile_.dialect);
     renderer_.setEraseFillsBackground(profile_.eraseFillsBackground);
     renderer_.setEncoding(profile_.encoding);
+    renderer_.setColourForm(profile_.colours);
     decoder_.setEncoding(profile_.encoding);
 
     // Input that is not a terminal (redirected) has no mode to change; it is

@@ -1,5 +1,6 @@
 #include "terminal/terminfo_capabilities.h"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
@@ -30,6 +31,18 @@ std::string_view stringCapability(const char* name) {
 
 bool flagCapability(const char* name) {
     return tigetflag(name) > 0;
+}
+
+// A number capability; terminfo answers -1 for an absent one and -2 for a
+// name that is no number capability, both read as 0.
+int numberCapability(const char* name) {
+    return std::max(tigetnum(name), 0);
+}
+
+// An extended capability that entries give as a flag, a number or a string,
+// as RGB is.
+bool anyCapability(const char* name) {
+    return flagCapability(name) || numberCapability(name) > 0 || !stringCapability(name).empty();
 }
 
 // CSI ? n c: the Linux console's cursor size (ESC [ ? digits c).
@@ -64,11 +77,13 @@ std::optional<TerminalCapabilities> terminfoCapabilities(const std::string& term
     // Extended capabilities are found only by their names.
     capabilities.setsCursorColour =
         !stringCapability("Cs").empty() && !stringCapability("Cr").empty();
+    capabilities.colours = numberCapability("colors");
+    capabilities.directColour = anyCapability("RGB") || anyCapability("Tc");
     return capabilities;
 }
 
-TerminalChoice chooseTerminal(std::string_view term) {
-    return chooseTerminal(term, terminfoCapabilities(std::string(term)));
+TerminalChoice chooseTerminal(std::string_view term, const ColourRequest& colours) {
+    return chooseTerminal(term, terminfoCapabilities(std::string(term)), colours);
 }
 
 }  // namespace clc

@@ -15,6 +15,6 @@ namespace clc {
 std::optional<TerminalCapabilities> terminfoCapabilities(const std::string& term);
 
 // The choice for `term` with this host's terminfo database.
-TerminalChoice chooseTerminal(std::string_view term);
+TerminalChoice chooseTerminal(std::string_view term, const ColourRequest& colours = {});
 
 }  // namespace clc

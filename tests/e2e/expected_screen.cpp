@@ -1,11 +1,24 @@
 #include "tests/e2e/expected_screen.h"
 
+#include <cstdio>
 #include <sstream>
+
+#include "tests/support/colour_reading.h"
 
 namespace clc::e2e {
 namespace {
 
 constexpr int reportedMismatches = 12;
+
+std::string colourOf(int index, const std::optional<std::uint32_t>& rgb, bool bold) {
+    std::string text = std::to_string(index);
+    if (rgb) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>(*rgb));
+        text += std::string(" #") + hex;
+    }
+    return bold ? text + " bold" : text;
+}
 
 }  // namespace
 
@@ -58,14 +71,16 @@ void ExpectedScreen::replace(std::string_view from, std::string_view to) {
             const Wanted& wanted =
                 cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
             const testing::Cell shown = cellAt(row, column);
-            const bool same = shown.text == wanted.text &&
-                              (wanted.text == " " || shown.foreground == wanted.foreground) &&
-                              shown.background == 0 && !shown.reverse;
+            const bool same =
+                shown.text == wanted.text &&
+                (wanted.text == " " || testing::showsForeground(shown, wanted.foreground, form_)) &&
+                testing::showsBlackBackground(shown, form_) && !shown.reverse;
             if (same) continue;
             if (++count > reportedMismatches) continue;
             mismatches << "  row " << row << " column " << column << ": want '" << wanted.text
                        << "' in " << wanted.foreground << " on 0, shown '" << shown.text << "' in "
-                       << shown.foreground << " on " << shown.background
+                       << colourOf(shown.foreground, shown.foregroundRgb, shown.bold) << " on "
+                       << colourOf(shown.background, shown.backgroundRgb, false)
                        << (shown.reverse ? " reversed" : "") << "\n";
         }
     }

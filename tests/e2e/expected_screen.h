@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/colour_form.h"
 #include "tests/support/virtual_terminal.h"
 
 namespace clc::e2e {
@@ -29,6 +30,10 @@ public:
     // the same picture with one glyph drawn otherwise.
     void replace(std::string_view from, std::string_view to);
 
+    // The form the terminal is sent the colours in (the terminal's own 16
+    // unless set), which says how each colour reads back.
+    void setColourForm(ColourForm form) { form_ = form; }
+
     // Every cell's character; the foreground of each non-blank cell; the
     // black background and no reverse video in every cell.
     ::testing::AssertionResult shownBy(const testing::VirtualTerminal& terminal) const;
@@ -47,6 +52,7 @@ private:
     int rows_;
     int columns_;
     std::vector<Wanted> cells_;
+    ColourForm form_ = ColourForm::Terminal;
 };
 
 // Splits UTF-8 text into its characters.

@@ -106,14 +106,15 @@ StyledTextScreen::StyledTextScreen(int rows, int columns, std::string_view captu
             const std::size_t length = std::min(utf8Length(byte), captured.size() - at);
             lines_.back().push_back(testing::Cell{std::string(captured.substr(at, length)),
                                                   pen.foreground, pen.background, pen.reverse,
-                                                  pen.bold});
+                                                  pen.bold, std::nullopt, std::nullopt});
             at += length;
         }
     }
 }
 
 testing::Cell StyledTextScreen::cell(int row, int column) const {
-    testing::Cell unwritten{" ", testing::defaultColour, 0, false, false};
+    testing::Cell unwritten{" ",   testing::defaultColour, 0,           false,
+                            false, std::nullopt,           std::nullopt};
     if (row < 1 || row > rows_ || column < 1 || column > columns_) return unwritten;
     const auto line = static_cast<std::size_t>(row - 1);
     const auto cell = static_cast<std::size_t>(column - 1);

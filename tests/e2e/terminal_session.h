@@ -97,6 +97,9 @@ struct SessionOptions {
     std::optional<std::string> pipedInput;
     // The program's locale (LC_ALL): the terminal emulated here speaks UTF-8.
     std::string locale = "C.UTF-8";
+    // More of the program's environment, as NAME=value (COLORTERM, NO_COLOR
+    // and CLC_COLOURS are left out of the test run's own).
+    std::vector<std::string> environment;
 };
 
 struct ExitStatus {

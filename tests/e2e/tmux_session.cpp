@@ -44,7 +44,10 @@ TmuxSession::TmuxSession(int rows, int columns) : rows_(rows), columns_(columns)
     std::ofstream(directory_ + "/tmux.conf") << "set -g status off\n"
                                                 "set -g remain-on-exit on\n"
                                                 "set -g default-terminal tmux-256color\n";
-    const std::string command = std::string("exec env LC_ALL=C.UTF-8 '") + CLC_BINARY + "'";
+    // The colours the terminal's own 16, whatever the test run's environment says.
+    const std::string command =
+        std::string("exec env -u COLORTERM -u NO_COLOR -u CLC_COLOURS LC_ALL=C.UTF-8 '") +
+        CLC_BINARY + "'";
     if (!tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows), "-s",
                "clc", command})) {
         return;

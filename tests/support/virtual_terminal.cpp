@@ -36,6 +36,16 @@ int pcColourOf(const VTermColor& colour, bool foreground) {
     return otherColour;
 }
 
+std::optional<std::uint32_t> rgbOf(const VTermColor& colour) {
+    // libvterm marks its default colours as RGB too.
+    if (!VTERM_COLOR_IS_RGB(&colour) || VTERM_COLOR_IS_DEFAULT_FG(&colour) ||
+        VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
+        return std::nullopt;
+    }
+    return (std::uint32_t{colour.rgb.red} << 16) | (std::uint32_t{colour.rgb.green} << 8) |
+           std::uint32_t{colour.rgb.blue};
+}
+
 }  // namespace
 
 std::string utf8Of(char32_t character) {
@@ -86,7 +96,8 @@ std::string VirtualTerminal::takeReplies() {
 }
 
 Cell VirtualTerminal::cell(int row, int column) const {
-    Cell result{" ", defaultColour, defaultColour, false};
+    Cell result;
+    result.text = " ";
     if (row < 1 || row > size_.rows || column < 1 || column > size_.columns) return result;
     VTermScreenCell raw{};
     if (vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &raw) == 0) return result;
@@ -99,6 +110,8 @@ Cell VirtualTerminal::cell(int row, int column) const {
     }
     result.foreground = pcColourOf(raw.fg, true);
     result.background = pcColourOf(raw.bg, false);
+    result.foregroundRgb = rgbOf(raw.fg);
+    result.backgroundRgb = rgbOf(raw.bg);
     result.reverse = raw.attrs.reverse != 0;
     result.bold = raw.attrs.bold != 0;
     return result;

@@ -6,6 +6,7 @@
 
 #include <vterm.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,10 @@ struct Cell {
     bool reverse = false;
     // Set by SGR 1: the Linux console shows the bright colours so.
     bool bold = false;
+    // A colour set in 24-bit form (SGR 38;2 and 48;2), as 0xRRGGBB; the
+    // colour index is then otherColour.
+    std::optional<std::uint32_t> foregroundRgb;
+    std::optional<std::uint32_t> backgroundRgb;
 };
 
 struct TerminalSize {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,8 +88,12 @@ TEST(CommandLine, AnythingElseIsRefusedByNameWithAPointerToHelp) {
         {{"-lx"}, "clc: unknown option '-x'; see 'clc --help'"},
         {{"-xl"}, "clc: unknown option '-x'; see 'clc --help'"},
         {{"--list", "-Vq"}, "clc: unknown option '-q'; see 'clc --help'"},
-        {{"--help=1"}, "clc: no option takes a value, as in '--help=1'; see 'clc --help'"},
-        {{"--list=all"}, "clc: no option takes a value, as in '--list=all'; see 'clc --help'"},
+        {{"--help=1"}, "clc: option takes no value '--help=1'; see 'clc --help'"},
+        {{"--list=all"}, "clc: option takes no value '--list=all'; see 'clc --help'"},
+        {{"--colours=red"}, "clc: --colours is terminal, pc or none, not 'red'; see 'clc --help'"},
+        {{"--colors="}, "clc: --colours is terminal, pc or none, not ''; see 'clc --help'"},
+        {{"--colours=PC"}, "clc: --colours is terminal, pc or none, not 'PC'; see 'clc --help'"},
+        {{"-l", "--colours"}, "clc: missing value for '--colours'; see 'clc --help'"},
         // A refusal wins over the options around it, and the first one is named.
         {{"--help", "--bogus"}, "clc: unknown option '--bogus'; see 'clc --help'"},
         {{"--bogus", "-y"}, "clc: unknown option '--bogus'; see 'clc --help'"},
@@ -101,6 +106,35 @@ TEST(CommandLine, AnythingElseIsRefusedByNameWithAPointerToHelp) {
         EXPECT_STREQ(nameOf(line.action), "Refuse") << "clc" << shown;
         EXPECT_EQ(line.complaint, c.complaint) << "clc" << shown;
     }
+}
+
+struct ColoursAsked {
+    std::initializer_list<std::string_view> arguments;
+    std::optional<ColourForm> colours;
+};
+
+TEST(CommandLine, ColoursAreAskedForByName) {
+    const ColoursAsked cases[] = {
+        {{}, std::nullopt},
+        {{"--colours=terminal"}, ColourForm::Terminal},
+        {{"--colours=pc"}, ColourForm::Pc},
+        {{"--colours=none"}, ColourForm::None},
+        // The spelling many users type, a separate value, an abbreviation.
+        {{"--colors=pc"}, ColourForm::Pc},
+        {{"--colours", "none"}, ColourForm::None},
+        {{"--col=terminal"}, ColourForm::Terminal},
+        // The last one given counts.
+        {{"--colours=pc", "--colors=none"}, ColourForm::None},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto argument : c.arguments) shown += " " + std::string(argument);
+        const CommandLine line = parse(c.arguments);
+        EXPECT_EQ(line.action, ProgramAction::View) << "clc" << shown << ": " << line.complaint;
+        EXPECT_EQ(line.colours, c.colours) << "clc" << shown;
+    }
+    EXPECT_EQ(colourFormNamed("pc"), ColourForm::Pc);
+    EXPECT_EQ(colourFormNamed(""), std::nullopt);
 }
 
 TEST(CommandLine, ParsingTwiceGivesTheSameAnswer) {
@@ -118,17 +152,19 @@ TEST(CommandLine, VersionIsTheNameAndTheBuildsVersion) {
 TEST(CommandLine, UsageNamesEveryOptionKeyTerminalAndStatus) {
     const std::string_view usage = usageText();
     ASSERT_TRUE(usage.ends_with('\n'));
-    for (const std::string_view needed : {"Usage: clc", "--list",
-                                          "--help",     "--version",
-                                          "-l,",        "-h,",
-                                          "-V,",        "F1",
-                                          "F2",         "F3",
-                                          "F4",         "Ctrl+C",
-                                          "80x25",      "80x43",
-                                          "plain text", " 0 ",
-                                          " 1 ",        " 2 ",
-                                          "129",        "128 plus",
-                                          "255",        "Illegal function call"}) {
+    for (const std::string_view needed : {"Usage: clc",  "--list",
+                                          "--colours=",  "terminal",
+                                          "CLC_COLOURS", "NO_COLOR",
+                                          "--help",      "--version",
+                                          "-l,",         "-h,",
+                                          "-V,",         "F1",
+                                          "F2",          "F3",
+                                          "F4",          "Ctrl+C",
+                                          "80x25",       "80x43",
+                                          "plain text",  " 0 ",
+                                          " 1 ",         " 2 ",
+                                          "129",         "128 plus",
+                                          "255",         "Illegal function call"}) {
         EXPECT_NE(usage.find(needed), std::string_view::npos) << "missing: " << needed;
     }
     // It fits a terminal of 80 columns, and is plain 7-bit text.

@@ -19,19 +19,22 @@
 
 #include "codec/code_page_437.h"
 #include "console/text_screen.h"
+#include "tests/support/colour_reading.h"
 #include "tests/support/virtual_terminal.h"
 
 namespace clc {
 namespace {
 
 // A terminal of a given size and dialect, in the mode the back end leaves a
-// terminal in.
+// terminal in, and the colour form it is sent.
 struct EmulatedTerminal : testing::VirtualTerminal {
-    EmulatedTerminal(int rows, int columns, TerminalDialect dialect = TerminalDialect::Xterm)
-        : VirtualTerminal(rows, columns), dialect(dialect) {
+    EmulatedTerminal(int rows, int columns, TerminalDialect dialect = TerminalDialect::Xterm,
+                     ColourForm form = ColourForm::Terminal)
+        : VirtualTerminal(rows, columns), dialect(dialect), form(form) {
         feed("\x1b[?7l");  // autowrap off, as the back end sets it
     }
     TerminalDialect dialect;
+    ColourForm form;
 };
 
 bool isBlankCode(std::uint8_t code) {
@@ -49,18 +52,33 @@ std::string describe(const testing::Cell& cell) {
            describeColour(cell.foreground) + " bg " + describeColour(cell.background);
 }
 
-bool showsBlank(const testing::Cell& cell) {
-    return cell.text == " ";
+constexpr std::array<ColourForm, 3> colourForms = {ColourForm::Terminal, ColourForm::Pc,
+                                                   ColourForm::None};
+
+std::string nameOf(ColourForm form) {
+    switch (form) {
+        case ColourForm::Terminal:
+            return "";
+        case ColourForm::Pc:
+            return "Pc";
+        case ColourForm::None:
+            break;
+    }
+    return "NoColour";
 }
 
-bool hasBlackBackground(const testing::Cell& cell) {
-    return cell.background == 0;
+bool showsBlank(const testing::Cell& cell) {
+    return cell.text == " ";
 }
 
 // Every cell of the terminal: the screen area as the text screen holds it, on
 // black; the rest blank in the terminal's default colours.
 ::testing::AssertionResult showsScreen(const EmulatedTerminal& terminal, const TextScreen& screen) {
-    const bool boldIsBright = terminal.dialect == TerminalDialect::LinuxConsole;
+    const bool boldIsBright =
+        terminal.dialect == TerminalDialect::LinuxConsole && terminal.form == ColourForm::Terminal;
+    const auto hasBlackBackground = [&terminal](const testing::Cell& cell) {
+        return testing::showsBlackBackground(cell, terminal.form);
+    };
     int mismatches = 0;
     std::ostringstream report;
     for (int row = 1; row <= terminal.rows(); ++row) {
@@ -76,15 +94,18 @@ bool hasBlackBackground(const testing::Cell& cell) {
                 } else {
                     // On the Linux console 8..15 are 0..7 in bold.
                     const bool bright = cell.foreground >= 8;
-                    const int colour = boldIsBright ? cell.foreground & 7 : cell.foreground;
-                    good = got.text == testing::utf8Of(unicodeOf(cell.code)) &&
-                           got.foreground == colour && got.bold == (boldIsBright && bright) &&
+                    const bool colour =
+                        boldIsBright
+                            ? got.foreground == (cell.foreground & 7) && got.bold == bright
+                            : testing::showsForeground(got, cell.foreground, terminal.form);
+                    good = got.text == testing::utf8Of(unicodeOf(cell.code)) && colour &&
                            hasBlackBackground(got);
                     expected = "code " + std::to_string(cell.code) + " in colour " +
                                std::to_string(cell.foreground) + " on black";
                 }
             } else {
-                good = showsBlank(got) && got.background == testing::defaultColour;
+                good = showsBlank(got) && got.background == testing::defaultColour &&
+                       !got.backgroundRgb;
                 expected = "blank in default colours";
             }
             if (!good && ++mismatches <= 5) {
@@ -182,10 +203,29 @@ std::vector<int> numbersOf(const std::string& parameters) {
     return numbers;
 }
 
+// The SGR parameters of the PC form: the default, or whole 24-bit colours.
+bool rgbColoursOnly(const std::vector<int>& numbers) {
+    for (std::size_t i = 0; i < numbers.size();) {
+        if (numbers[i] == 0) {
+            ++i;
+            continue;
+        }
+        if ((numbers[i] != 38 && numbers[i] != 48) || i + 4 >= numbers.size() ||
+            numbers[i + 1] != 2) {
+            return false;
+        }
+        i += 5;
+    }
+    return true;
+}
+
 // Each dialect gets only its own cursor shapes and bright colours: DECSCUSR
 // and SGR 90..97 only xterm, the cursor size and bold with 30..37 (always
-// with the intensity in front) only the Linux console.
-::testing::AssertionResult speaksDialect(std::string_view bytes, TerminalDialect dialect) {
+// with the intensity in front) only the Linux console. The PC form sends
+// 24-bit colours alone, and the form without colour nothing but the
+// intensity, in either dialect.
+::testing::AssertionResult speaksDialect(std::string_view bytes, TerminalDialect dialect,
+                                         ColourForm form = ColourForm::Terminal) {
     const bool linuxConsole = dialect == TerminalDialect::LinuxConsole;
     for (const ControlSequence& sequence : controlSequences(bytes)) {
         const std::string shown =
@@ -198,6 +238,20 @@ std::vector<int> numbersOf(const std::string& parameters) {
         }
         if (sequence.final != 'm') continue;
         const std::vector<int> numbers = numbersOf(sequence.parameters);
+        if (form == ColourForm::Pc) {
+            if (!rgbColoursOnly(numbers)) {
+                return ::testing::AssertionFailure() << "not a 24-bit colour: " << shown;
+            }
+            continue;
+        }
+        if (form == ColourForm::None) {
+            for (const int number : numbers) {
+                if (number != 0 && number != 1 && number != 22) {
+                    return ::testing::AssertionFailure() << "SGR " << number << " in " << shown;
+                }
+            }
+            continue;
+        }
         for (std::size_t i = 0; i < numbers.size(); ++i) {
             const int number = numbers[i];
             const bool intensity = number == 1 || number == 22;
@@ -227,16 +281,17 @@ std::vector<int> numbersOf(const std::string& parameters) {
     return ::testing::AssertionSuccess();
 }
 
-// A renderer wired to an emulated terminal of its size and dialect.
+// A renderer wired to an emulated terminal of its size, dialect and colour form.
 struct Rig {
     Rig(int rows, int columns, TerminalDialect dialect = TerminalDialect::Xterm,
-        bool eraseFills = true)
-        : terminal(rows, columns, dialect) {
+        bool eraseFills = true, ColourForm form = ColourForm::Terminal)
+        : terminal(rows, columns, dialect, form) {
         renderer.setTerminalSize(rows, columns);
         renderer.setDialect(dialect);
         renderer.setEraseFillsBackground(eraseFills);
         // As the terminal's profile has it.
-        renderer.setCursorColour(dialect == TerminalDialect::Xterm);
+        renderer.setCursorColour(dialect == TerminalDialect::Xterm && form != ColourForm::None);
+        renderer.setColourForm(form);
         renderer.invalidate();
     }
     std::string render(const TextScreen& screen) {
@@ -437,20 +492,23 @@ TEST(ScreenRendererDifference, ScreenPutInThePlaceOfTheOneDrawnIsDrawn) {
 // Short runs of unchanged cells between changes may be written again to
 // save a cursor move, but never in another colour.
 TEST(ScreenRendererDifference, CellsBetweenChangesKeepTheirColours) {
-    TextScreen screen;
-    screen.setColours(2);
-    screen.write("abcdefgh");
-    screen.setColours(14);
-    screen.write(" \xcd\xcd");
-    Rig rig(25, 80);
-    rig.render(screen);
-    screen.setColours(4);
-    for (const int column : {1, 3, 6, 10, 12}) {
-        screen.moveCursor(1, column);
-        screen.write("X");
+    for (const ColourForm form : colourForms) {
+        SCOPED_TRACE(nameOf(form));
+        TextScreen screen;
+        screen.setColours(2);
+        screen.write("abcdefgh");
+        screen.setColours(14);
+        screen.write(" \xcd\xcd");
+        Rig rig(25, 80, TerminalDialect::Xterm, true, form);
+        rig.render(screen);
+        screen.setColours(4);
+        for (const int column : {1, 3, 6, 10, 12}) {
+            screen.moveCursor(1, column);
+            screen.write("X");
+        }
+        rig.render(screen);
+        EXPECT_TRUE(showsScreen(rig.terminal, screen));
     }
-    rig.render(screen);
-    EXPECT_TRUE(showsScreen(rig.terminal, screen));
 }
 
 struct CellChange {
@@ -764,6 +822,83 @@ TEST(ScreenRendererDialect, ChangedDialectRepaintsInTheNewOne) {
     EXPECT_TRUE(showsCursor(console, screen));
 }
 
+// The PC palette's own values where the terminal takes 24-bit colour; the
+// intensity alone where it shows no colour, bold for the light colours.
+TEST(ScreenRendererColourForm, EachPaletteColourHasItsParameters) {
+    struct Colour {
+        int palette;
+        const char* pcSgr;
+        bool bold;
+    };
+    const Colour colours[] = {
+        {0, "38;2;0;0;0", false},      {1, "38;2;0;0;170", false},
+        {2, "38;2;0;170;0", false},    {3, "38;2;0;170;170", false},
+        {4, "38;2;170;0;0", false},    {5, "38;2;170;0;170", false},
+        {6, "38;2;170;85;0", false},   {7, "38;2;170;170;170", false},
+        {8, "38;2;85;85;85", false},   {9, "38;2;85;85;255", true},
+        {10, "38;2;85;255;85", true},  {11, "38;2;85;255;255", true},
+        {12, "38;2;255;85;85", true},  {13, "38;2;255;85;255", true},
+        {14, "38;2;255;255;85", true}, {15, "38;2;255;255;255", true},
+    };
+    for (const Colour& colour : colours) {
+        SCOPED_TRACE("colour " + std::to_string(colour.palette));
+        TextScreen screen;
+        screen.setColours(colour.palette);
+        screen.write("X");
+        Rig pc(25, 80, TerminalDialect::Xterm, true, ColourForm::Pc);
+        const std::string pcBytes = pc.render(screen);
+        EXPECT_NE(pcBytes.find("\x1b[48;2;0;0;0m\x1b[2J"), std::string::npos);
+        EXPECT_NE(pcBytes.find(std::string("[") + colour.pcSgr + "mX"), std::string::npos);
+        EXPECT_TRUE(showsScreen(pc.terminal, screen));
+
+        Rig plain(25, 80, TerminalDialect::Xterm, true, ColourForm::None);
+        const std::string plainBytes = plain.render(screen);
+        EXPECT_EQ(plainBytes.find("\x1b[1mX") != std::string::npos, colour.bold);
+        EXPECT_TRUE(speaksDialect(plainBytes, TerminalDialect::Xterm, ColourForm::None));
+        EXPECT_TRUE(showsScreen(plain.terminal, screen));
+    }
+}
+
+// Without colour the screen's background is the terminal's own: one erase
+// in its default colours leaves every blank, whatever the terminal's size
+// or how it erases.
+TEST(ScreenRendererColourForm, WithoutColourErasingInDefaultColoursIsEnough) {
+    TextScreen screen;
+    drawPage(screen);
+    Rig exact(25, 80, TerminalDialect::Xterm, true, ColourForm::None);
+    const std::string exactBytes = exact.render(screen);
+    for (const bool fills : {true, false}) {
+        Rig larger(30, 100, TerminalDialect::Xterm, fills, ColourForm::None);
+        EXPECT_EQ(larger.render(screen), exactBytes);
+        EXPECT_TRUE(showsScreen(larger.terminal, screen));
+    }
+    // Blanking reaches what lies right of the screen too: EL is as good there.
+    screen.moveCursor(7, 20);
+    screen.write(std::string(61, ' '));
+    Rig larger(30, 100, TerminalDialect::Xterm, false, ColourForm::None);
+    larger.render(screen);
+    EXPECT_TRUE(showsScreen(larger.terminal, screen));
+}
+
+// A renderer told another colour form after it has drawn paints the whole
+// picture again in the new one.
+TEST(ScreenRendererColourForm, ChangedFormRepaintsInTheNewOne) {
+    TextScreen screen;
+    drawPage(screen);
+    Rig rig(25, 80);
+    rig.render(screen);
+    for (const ColourForm form : {ColourForm::Pc, ColourForm::None, ColourForm::Terminal}) {
+        SCOPED_TRACE(nameOf(form));
+        EmulatedTerminal terminal(25, 80, TerminalDialect::Xterm, form);
+        rig.renderer.setColourForm(form);
+        std::string bytes;
+        rig.renderer.render(screen, bytes);
+        terminal.feed(bytes);
+        EXPECT_TRUE(showsScreen(terminal, screen));
+        EXPECT_TRUE(speaksDialect(bytes, TerminalDialect::Xterm, form));
+    }
+}
+
 // A few hundred random operations, the terminal compared with the screen
 // after every render.
 struct TerminalSize {
@@ -771,12 +906,13 @@ struct TerminalSize {
     int columns;
     TerminalDialect dialect = TerminalDialect::Xterm;
     bool eraseFills = true;
+    ColourForm form = ColourForm::Terminal;
 };
 
 std::string nameOf(const TerminalSize& size) {
     return std::to_string(size.rows) + "x" + std::to_string(size.columns) +
            (size.dialect == TerminalDialect::LinuxConsole ? "LinuxConsole" : "") +
-           (size.eraseFills ? "" : "SpacesOnly");
+           (size.eraseFills ? "" : "SpacesOnly") + nameOf(size.form);
 }
 
 void PrintTo(const TerminalSize& size, std::ostream* out) {
@@ -806,7 +942,8 @@ TEST_P(ScreenRendererRandom, TerminalAlwaysShowsTheScreen) {
         return std::uniform_int_distribution<int>(low, highest)(random);
     };
     TextScreen screen;
-    Rig rig(GetParam().rows, GetParam().columns, GetParam().dialect, GetParam().eraseFills);
+    Rig rig(GetParam().rows, GetParam().columns, GetParam().dialect, GetParam().eraseFills,
+            GetParam().form);
     rig.render(screen);
     for (int step = 0; step < 400; ++step) {
         const int operation = pick(0, 99);
@@ -838,23 +975,29 @@ TEST_P(ScreenRendererRandom, TerminalAlwaysShowsTheScreen) {
         ASSERT_TRUE(showsScreen(rig.terminal, screen)) << "after step " << step;
         ASSERT_TRUE(showsCursor(rig.terminal, screen)) << "after step " << step;
         ASSERT_TRUE(hasNoStrayControls(bytes)) << "after step " << step;
-        ASSERT_TRUE(speaksDialect(bytes, GetParam().dialect)) << "after step " << step;
-        if (!GetParam().eraseFills) {
+        ASSERT_TRUE(speaksDialect(bytes, GetParam().dialect, GetParam().form))
+            << "after step " << step;
+        // Without colour an erase in the terminal's own colours is right.
+        if (!GetParam().eraseFills && GetParam().form != ColourForm::None) {
             ASSERT_TRUE(hasNoErase(bytes)) << "after step " << step;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(TerminalSizes, ScreenRendererRandom,
-                         ::testing::Values(TerminalSize{25, 80}, TerminalSize{43, 80},
-                                           TerminalSize{50, 100}, TerminalSize{20, 60},
-                                           TerminalSize{44, 81},
-                                           TerminalSize{25, 80, TerminalDialect::LinuxConsole},
-                                           TerminalSize{25, 80, TerminalDialect::Xterm, false},
-                                           TerminalSize{50, 100, TerminalDialect::Xterm, false}),
-                         [](const ::testing::TestParamInfo<TerminalSize>& testInfo) {
-                             return nameOf(testInfo.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    TerminalSizes, ScreenRendererRandom,
+    ::testing::Values(TerminalSize{25, 80}, TerminalSize{43, 80}, TerminalSize{50, 100},
+                      TerminalSize{20, 60}, TerminalSize{44, 81},
+                      TerminalSize{25, 80, TerminalDialect::LinuxConsole},
+                      TerminalSize{25, 80, TerminalDialect::Xterm, false},
+                      TerminalSize{50, 100, TerminalDialect::Xterm, false},
+                      TerminalSize{25, 80, TerminalDialect::Xterm, true, ColourForm::Pc},
+                      TerminalSize{50, 100, TerminalDialect::Xterm, false, ColourForm::Pc},
+                      TerminalSize{25, 80, TerminalDialect::LinuxConsole, true, ColourForm::Pc},
+                      TerminalSize{25, 80, TerminalDialect::Xterm, true, ColourForm::None},
+                      TerminalSize{44, 81, TerminalDialect::Xterm, false, ColourForm::None},
+                      TerminalSize{25, 80, TerminalDialect::LinuxConsole, true, ColourForm::None}),
+    [](const ::testing::TestParamInfo<TerminalSize>& testInfo) { return nameOf(testInfo.param); });
 
 }  // namespace
 }  // namespace clc

@@ -17,6 +17,18 @@ const char* nameOf(TerminalDialect dialect) {
     return dialect == TerminalDialect::LinuxConsole ? "LinuxConsole" : "Xterm";
 }
 
+const char* nameOf(ColourForm form) {
+    switch (form) {
+        case ColourForm::Terminal:
+            return "Terminal";
+        case ColourForm::Pc:
+            return "Pc";
+        case ColourForm::None:
+            return "None";
+    }
+    return "?";
+}
+
 struct Viewer {
     std::string_view term;
     TerminalDialect dialect;
@@ -130,6 +142,81 @@ TEST(TerminalChoice, CapabilitiesReadFromRealEntries) {
 
     EXPECT_FALSE(terminfoCapabilities("clc-no-such-terminal"));
     EXPECT_FALSE(terminfoCapabilities(""));
+}
+
+TEST(TerminalChoice, ColourCapabilitiesReadFromRealEntries) {
+    struct Colours {
+        std::string_view term;
+        int colours;
+        bool directColour;
+    };
+    const Colours cases[] = {
+        {"xterm", 8, false},           {"xterm-256color", 256, false},
+        {"vt100", 0, false},           {"xterm-mono", 0, false},
+        {"linux", 8, false},           {"xterm-direct", 1 << 24, true},
+        {"tmux-256color", 256, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("TERM=" + std::string(c.term));
+        const auto capabilities = terminfoCapabilities(std::string(c.term));
+        ASSERT_TRUE(capabilities);
+        EXPECT_EQ(capabilities->colours, c.colours);
+        EXPECT_EQ(capabilities->directColour, c.directColour);
+    }
+}
+
+struct ColourCase {
+    const char* what;
+    std::string_view term;
+    std::optional<ColourForm> asked;
+    std::string_view noColor;
+    std::string_view colorTerm;
+    ColourForm form;
+};
+
+// The user's word first, then NO_COLOR, then a terminal without colour, then
+// 24-bit colour where the terminal says it takes it.
+TEST(TerminalChoice, ColoursFitTheTerminalAndTheUser) {
+    constexpr auto none = std::nullopt;
+    const ColourCase cases[] = {
+        // xterm says colors#8 and shows the 16 all the same.
+        {"8 colours", "xterm", none, "", "", ColourForm::Terminal},
+        {"256 colours", "xterm-256color", none, "", "", ColourForm::Terminal},
+        {"the Linux console", "linux", none, "", "", ColourForm::Terminal},
+        {"RGB in terminfo", "xterm-direct", none, "", "", ColourForm::Pc},
+        {"COLORTERM truecolor", "xterm-256color", none, "", "truecolor", ColourForm::Pc},
+        {"COLORTERM 24bit", "xterm", none, "", "24bit", ColourForm::Pc},
+        {"COLORTERM naming no depth", "xterm-256color", none, "", "rxvt", ColourForm::Terminal},
+        {"no colors", "vt100", none, "", "", ColourForm::None},
+        {"monochrome xterm", "xterm-mono", none, "", "", ColourForm::None},
+        // COLORTERM comes from the terminal that TERM now says is another.
+        {"no colors, COLORTERM left over", "vt100", none, "", "truecolor", ColourForm::None},
+        {"NO_COLOR", "xterm-direct", none, "1", "truecolor", ColourForm::None},
+        {"NO_COLOR of any value", "xterm", none, "0", "", ColourForm::None},
+        {"asked for the PC palette on vt100", "vt100", ColourForm::Pc, "", "", ColourForm::Pc},
+        {"asked for the terminal's despite NO_COLOR", "xterm-direct", ColourForm::Terminal, "1", "",
+         ColourForm::Terminal},
+        {"asked for none on a 24-bit terminal", "xterm-direct", ColourForm::None, "", "truecolor",
+         ColourForm::None},
+        // Types the database does not know are xterm's kin.
+        {"unknown type", "clc-no-such-terminal", none, "", "", ColourForm::Terminal},
+        {"unknown type, COLORTERM", "clc-no-such-terminal", none, "", "truecolor", ColourForm::Pc},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TerminalChoice choice = chooseTerminal(c.term, {c.asked, c.noColor, c.colorTerm});
+        ASSERT_TRUE(choice.profile) << choice.whyNoScreen;
+        EXPECT_STREQ(nameOf(choice.profile->colours), nameOf(c.form));
+        // The line editor's cursor is not coloured either.
+        if (c.form == ColourForm::None) EXPECT_FALSE(choice.profile->setsCursorColour);
+    }
+    // tmux's own flag for 24-bit colour, and fewer colours than ANSI's 8.
+    const auto formOf = [](TerminalCapabilities capabilities) {
+        return nameOf(chooseTerminal("some-terminal", capabilities).profile->colours);
+    };
+    EXPECT_STREQ(formOf({.directColour = true}), "Pc");
+    EXPECT_STREQ(formOf({.colours = 7}), "None");
+    EXPECT_STREQ(formOf({.colours = 8}), "Terminal");
 }
 
 TEST(TerminalChoice, LookUpsLeaveNothingBehind) {
