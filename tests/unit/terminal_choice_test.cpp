@@ -55,9 +55,10 @@ TEST(TerminalChoice, KnownTerminalsThatCanDrawGetTheirDialectAndErase) {
         {"linux", TerminalDialect::LinuxConsole, true, false},
         {"linux-16color", TerminalDialect::LinuxConsole, true, false},
         {"linux-m", TerminalDialect::LinuxConsole, true, false},
-        // Cursor addressing without an erase in the background.
-        {"vt100", TerminalDialect::Xterm, false},
-        {"vt220", TerminalDialect::Xterm, false},
+        // Cursor addressing without an erase in the background, and without
+        // colour: the cursor keeps the terminal's own colour too.
+        {"vt100", TerminalDialect::Xterm, false, false},
+        {"vt220", TerminalDialect::Xterm, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("TERM=" + std::string(c.term));
@@ -208,7 +209,9 @@ TEST(TerminalChoice, ColoursFitTheTerminalAndTheUser) {
         ASSERT_TRUE(choice.profile) << choice.whyNoScreen;
         EXPECT_STREQ(nameOf(choice.profile->colours), nameOf(c.form));
         // The line editor's cursor is not coloured either.
-        if (c.form == ColourForm::None) EXPECT_FALSE(choice.profile->setsCursorColour);
+        if (c.form == ColourForm::None) {
+            EXPECT_FALSE(choice.profile->setsCursorColour);
+        }
     }
     // tmux's own flag for 24-bit colour, and fewer colours than ANSI's 8.
     const auto formOf = [](TerminalCapabilities capabilities) {
