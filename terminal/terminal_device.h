@@ -1,7 +1,10 @@
-// The console device over a POSIX terminal: raw key input through termios,
-// the display in the terminal's alternate screen, the window size, and the
-// signals that stop, resize or end the program. The only place that knows
-// termios; what it sends comes from escape_sequences.h, as the renderer's does.
+// The console device over a POSIX terminal. It keeps the keyboard's mode
+// (termios), the display's life in the terminal's alternate screen, the
+// window size and the give-back, and answers the signals that stop, resize
+// or end the program; its parts do the rest: KeyIntake reads and decodes
+// the keys, FrameWriter writes the frames, SizeNegotiation asks the window
+// for room. The only place that knows termios; what it sends comes from
+// escape_sequences.h, as the renderer's does.
 #pragma once
 
 #include <termios.h>
@@ -9,15 +12,15 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "console/console_device.h"
-#include "terminal/input_wakeup.h"
-#include "codec/key_decoder.h"
 #include "codec/screen_renderer.h"
-#include "terminal/signal_watch.h"
 #include "codec/terminal_profile.h"
+#include "console/console_device.h"
+#include "terminal/frame_writer.h"
+#include "terminal/key_intake.h"
+#include "terminal/signal_inbox.h"
+#include "terminal/size_negotiation.h"
 
 namespace clc {
 
@@ -30,9 +33,9 @@ namespace clc {
 // up, the keyboard's mode is given back (it needs no output), and the bytes
 // that leave the display wait for room only briefly (giveBackWaitMs), so
 // that a stalled terminal never holds the program. SIGCONT repaints, and so
-// does SIGWINCH when the size really changed. SIGPIPE is ignored while open: a terminal that can
-// no longer be written to (a pipe whose reader went away among them) ends
-// the program as a hang-up does. A window whose size cannot be read is
+// does SIGWINCH when the size really changed. SIGPIPE is ignored while open:
+// a terminal that can no longer be written to (a pipe whose reader went away
+// among them) ends the program as a hang-up does. A window whose size cannot be read is
 // taken to be large enough.
 class TerminalDevice final : public ConsoleDevice {
 public:
@@ -68,87 +71,61 @@ public:
     static constexpr int inputEndedStatus = 129;
 
 private:
-    enum class WriteResult { Done, Failed, Interrupted };
-    // What a write carries, which decides how it fails: a frame (a failure
-    // loses the terminal) or a setup (a window request: failures ignored).
-    // Either is given up for a terminating signal or a stop pending. The
-    // bytes that give the terminal back are no such write: they go out
-    // through writeWithin(), which never waits long.
-    enum class Output { Frame, Setup };
+    // The display's life on the terminal.
+    enum class Display {
+        Closed,     // not opened, or closed
+        Entered,    // its modes held, nothing of it sent yet
+        Shown,      // the terminal has it: it must be left
+        ReEntered,  // the terminal has it, and its modes go out again with
+                    // the next output (continued without a stop of ours)
+        Left,       // given back for a stop; entered again when continued
+    };
 
     // Display and mode changes, each with its undo.
     void enterRawMode();
     void enterDisplay();
-    void showPendingDisplay();
+    void showDisplay();
+    bool displayShown() const;
     void giveBack();
     std::string restoreBytes() const;
     void armEmergency();
 
-    // Window size.
-    std::optional<WindowSize> readSize() const;
-    bool fits(const std::optional<WindowSize>& size, int rows) const;
-    bool ensureSize(int rows);
+    // Window size: negotiating it (does the display fit?) is apart from
+    // saying what is wrong with it.
+    bool negotiateSize(int rows);
     bool takeSize();
 
-    // Signals and input end, answered in the flow. answerSignals() is true
-    // if what it did must be presented again (a resume, a new size).
-    bool answerSignals();
+    // Signals and input end, answered in the flow.
+    void answerSignals();
     void suspend();
     void resume();
     [[noreturn]] void endForSignal(int signal);
     [[noreturn]] void endForLostTerminal();
-    void collectSignals();
-    void waitOnWakeFd(int timeoutMs);
 
-    // Input.
-    void startWakeup();
-    void stopWakeup();
-    bool inputMayWait();
-
-    // Output. flush() is true if what it answered meanwhile (a stop and a
-    // resume) must be presented again.
-    bool flush();
-    WriteResult writeAll(std::string_view bytes, Output kind);
-    bool givesUp();
+    // Writes what is collected; answers the signal that cut it short.
+    void flush();
 
     int inputFd_;
     int outputFd_;
     TerminalProfile profile_;
     ScreenRenderer renderer_;
-    KeyDecoder decoder_;
-    SignalWatch signals_;
-    PendingSignals pending_;
-    // While enabled, a take of keys asks the kernel only after SIGIO (or a
-    // wait) said that bytes came; see docs/input_wakeup.md.
-    InputWakeup wakeup_;
-    // The last wait saw the input readable: the next read cannot block.
-    bool inputReady_ = false;
-    // Input may be waiting that no SIGIO announces (the first intake, one
-    // cut short, one after a stop): the next take of keys looks.
-    bool lookAtInput_ = true;
+    SignalInbox signals_;
+    KeyIntake keys_;
+    FrameWriter writer_;
+    SizeNegotiation window_;
 
     // What open() found, given back by close(); kept across a stop.
     std::optional<termios> savedMode_;
-    std::optional<WindowSize> savedSize_;
     std::optional<termios> rawMode_;
     // The output's O_NONBLOCK as the shell left it, for every way out.
     bool outputNonBlocking_ = false;
-    bool displayEntered_ = false;
-    // The terminal was sent the display and not yet the bytes that leave it
-    // (giveBack() sends them once, even across a stop).
-    bool displayShown_ = false;
-    // A window-size request was sent, so close() asks for savedSize_ again.
-    bool enlarged_ = false;
-    int neededRows_ = TextScreen::normalRows;
+    Display display_ = Display::Closed;
+    // The picture on the terminal may be lost (a stop, a continue, a new
+    // size): the present repaints it, and the wait and the pause leave it to
+    // the present.
+    bool repaintDue_ = false;
+    int neededRows_ = SizeNegotiation::minimumRows;
     std::optional<WindowSize> size_;
-
-    std::string output_;  // bells and frames not yet written
-    // The display's modes, entered and not yet sent: they go out in front of
-    // the next output.
-    std::string pendingDisplay_;
-    bool inputEnded_ = false;
-    bool readingTypeAhead_ = false;
-    std::chrono::steady_clock::time_point lastInput_{};
     std::string sizeProblem_;
 };
 
