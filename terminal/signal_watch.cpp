@@ -106,9 +106,13 @@ void onFlagSignal(int signal) {
         case SIGWINCH:
             resizeRaised.store(true);
             break;
-        default:
-            terminateSignal.store(signal);
+        default: {
+            // The first to come wins: one that follows it before the flow
+            // looks changes nothing.
+            int none = 0;
+            terminateSignal.compare_exchange_strong(none, signal);
             break;
+        }
     }
     anyRaised.store(true);
     if (const int fd = wakeWriteFd.load(); fd >= 0) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,6 +62,52 @@ TEST(TerminalDeviceSignals, TerminationClosesAndEndsWithItsStatus) {
     EXPECT_EQ(currentAction(SIGTERM).sa_handler, SIG_DFL);
     EXPECT_EQ(currentAction(SIGWINCH).sa_handler, SIG_DFL);
 }
+
+// Signals raised one after the other before a single take: the first that
+// ends the program gives the status, whatever comes after it, and a stop
+// before it is not answered.
+struct RaisedSignals {
+    const char* name;
+    std::vector<int> signals;
+    int status;
+};
+
+void PrintTo(const RaisedSignals& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const RaisedSignals raisedSignals[] = {
+    {"TerminateThenHangUp", {SIGTERM, SIGHUP}, 128 + SIGTERM},
+    {"HangUpThenTerminate", {SIGHUP, SIGTERM}, 128 + SIGHUP},
+    {"InterruptThenQuitThenAlarm", {SIGINT, SIGQUIT, SIGALRM}, 128 + SIGINT},
+    {"User2ThenUser1", {SIGUSR2, SIGUSR1}, 128 + SIGUSR2},
+    {"StopThenTerminate", {SIGTSTP, SIGTERM}, 128 + SIGTERM},
+    {"StopThenHangUpThenTerminate", {SIGTSTP, SIGHUP, SIGTERM}, 128 + SIGHUP},
+    {"ResizeAndContinueThenQuit", {SIGWINCH, SIGCONT, SIGQUIT, SIGINT}, 128 + SIGQUIT},
+};
+
+class TerminalDeviceFirstEndingSignal : public ::testing::TestWithParam<RaisedSignals> {};
+
+TEST_P(TerminalDeviceFirstEndingSignal, GivesTheStatus) {
+    FakeTerminal terminal(standardSize, false);
+    TerminalDevice device(terminal.slave(), terminal.slave());
+    ASSERT_TRUE(device.open());
+    device.present(TextScreen{});
+    for (const int signal : GetParam().signals) ASSERT_EQ(::raise(signal), 0);
+
+    std::optional<int> status;
+    try {
+        std::vector<KeyPress> keys;
+        device.takeKeys(keys);
+    } catch (const ProgramExit& exit) {
+        status = exit.status;
+    }
+    EXPECT_EQ(status, GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, TerminalDeviceFirstEndingSignal,
+                         ::testing::ValuesIn(raisedSignals),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 bool sameStack(const stack_t& a, const stack_t& b) {
     return a.ss_sp == b.ss_sp && a.ss_size == b.ss_size && a.ss_flags == b.ss_flags;
