@@ -1,7 +1,8 @@
 // The whole-process benchmark: pages through clc, through less -R on a file
 // of the same 237 coloured lines, and through a replayer of clc's own bytes
 // (the floor), each in an 80x25 pseudo-terminal with TERM=xterm-256color,
-// Space for every page advance. In each round the three run side by side and
+// Space for every page advance; then the bytes of each of clc's colour forms
+// against the fewest that draw the same screens. In each round the three run side by side and
 // take their page advances by turns, A B C A B C, so that the machine's drift
 // cancels in the ratios, which are taken round by round.
 //
@@ -296,6 +297,26 @@ int benchmarkMain(int argc, char** argv) {
         fewest.firstScreen, fewest.advance);
     std::printf("clc/fewest: first screen %.2f, page advance %.2f\n",
                 median(firstBytes) / fewest.firstScreen, median(advanceBytes) / fewest.advance);
+
+    // The bytes of each colour form, from one more recorded run of each.
+    std::printf(
+        "\n| colours | first screen, B | page advance, median, B | fewest: first, "
+        "advance, B | clc/fewest, advance |\n");
+    std::printf("|---|---|---|---|---|\n");
+    for (const char* form : {"terminal", "pc", "none"}) {
+        const Pager pager{
+            form, {options.clc, std::string("--colours=") + form}, closingScreen, " "};
+        std::vector<std::string> chunks;
+        runRound({&pager}, options, 0, &chunks);
+        std::vector<double> advances;
+        for (std::size_t i = 1; i < chunks.size(); ++i) {
+            if (!chunks[i].empty()) advances.push_back(static_cast<double>(chunks[i].size()));
+        }
+        const Fewest least = fewestOf(chunks);
+        std::printf("| %s | %zu | %.0f | %.0f, %.0f | %.2f |\n", form, chunks.front().size(),
+                    median(advances), least.firstScreen, least.advance,
+                    median(advances) / least.advance);
+    }
     std::printf("exit statuses:");
     for (const auto& [name, list] : runs) {
         for (const Run& run : list) std::printf(" %s=%d", name.c_str(), run.status);

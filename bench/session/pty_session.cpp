@@ -43,6 +43,9 @@ PtySession::PtySession(const std::vector<std::string>& argv, int rows, int colum
     if (child_ < 0) throw std::runtime_error("forkpty failed");
     if (child_ == 0) {
         ::putenv(const_cast<char*>(termVariable.c_str()));
+        // The colours are the program's default or what its arguments ask,
+        // whatever the environment the benchmark runs in says.
+        for (const char* name : {"COLORTERM", "NO_COLOR", "CLC_COLOURS"}) ::unsetenv(name);
         ::execv(args[0], args.data());
         std::perror(args[0]);
         ::_exit(127);

@@ -25,7 +25,8 @@ struct Burst {
 class PtySession {
 public:
     // Starts `argv` on a new pseudo-terminal of `rows` x `columns`, with TERM
-    // set to `term` and the rest of the environment as given.
+    // set to `term` and the rest of the environment as given, less what
+    // chooses colours (COLORTERM, NO_COLOR, CLC_COLOURS).
     PtySession(const std::vector<std::string>& argv, int rows, int columns, std::string_view term);
     ~PtySession();
     PtySession(const PtySession&) = delete;

@@ -12,8 +12,7 @@ namespace {
 
 constexpr std::string_view enterAlternateScreen = "\x1b[?1049h";  // DECSET 1049
 constexpr std::string_view hideCursor = "\x1b[?25l";              // DECRST 25
-// SGR 40 and ED 2: the whole screen erased in black.
-constexpr std::size_t blackErase = 9;
+constexpr std::size_t eraseDisplay = 4;                           // ED 2
 constexpr int unreachable = std::numeric_limits<int>::max() / 4;
 
 int digits(int n) {
@@ -42,12 +41,27 @@ int colourOf(const VTermColor& colour, bool foreground) {
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
         return -1;
     }
-    return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : 255;
+    if (VTERM_COLOR_IS_RGB(&colour)) {
+        return rgbColour | (colour.rgb.red << 16) | (colour.rgb.green << 8) | colour.rgb.blue;
+    }
+    return colour.indexed.idx;
+}
+
+// The length of the SGR parameters that set a colour: "3x", "9x", "4x" and
+// "10x" for the 16, "38;2;r;g;b" for a 24-bit one, "39" or "49" for the
+// default.
+int colourLength(int colour, bool foreground) {
+    if (colour < 0) return 2;
+    if (colour >= rgbColour) {
+        return 5 + digits((colour >> 16) & 0xFF) + 1 + digits((colour >> 8) & 0xFF) + 1 +
+               digits(colour & 0xFF);
+    }
+    return foreground || colour < 8 ? 2 : 3;
 }
 
 bool same(const ScreenCell& a, const ScreenCell& b) {
     if (a.background != b.background || a.blank() != b.blank()) return false;
-    return a.blank() || (a.glyph == b.glyph && a.foreground == b.foreground);
+    return a.blank() || (a.glyph == b.glyph && a.foreground == b.foreground && a.bold == b.bold);
 }
 
 // The encoder's state while it draws: its pen and the cursor's place.
@@ -71,11 +85,21 @@ public:
     void assumePen(int background) { penBackground_ = background; }
 
 private:
+    // CSI, the parameters that change, their separators, the final byte;
+    // or CSI m alone where everything goes back to the default.
     int sgrCost(const ScreenCell& cell, bool needsForeground) const {
         const bool background = cell.background != penBackground_;
         const bool foreground = needsForeground && cell.foreground != penForeground_;
-        if (!background && !foreground) return 0;
-        return 3 + (background ? 2 : 0) + (foreground ? 2 : 0) + (background && foreground ? 1 : 0);
+        const bool bold = needsForeground && cell.bold != penBold_;
+        if (!background && !foreground && !bold) return 0;
+        const bool allDefault =
+            cell.background < 0 && (!needsForeground || (cell.foreground < 0 && !cell.bold));
+        if (allDefault) return 3;
+        int length = 3 - 1;
+        if (background) length += colourLength(cell.background, false) + 1;
+        if (foreground) length += colourLength(cell.foreground, true) + 1;
+        if (bold) length += (cell.bold ? 1 : 2) + 1;
+        return length;
     }
 
     // Writing the cells [from, to) of `row` again, as the screen now holds them.
@@ -89,7 +113,7 @@ private:
             }
             if (cell.blank()) {
                 ++cost;
-            } else if (cell.foreground != penForeground_) {
+            } else if (cell.foreground != penForeground_ || cell.bold != penBold_) {
                 return unreachable;
             } else {
                 cost += utf8Length(cell.glyph);
@@ -123,6 +147,7 @@ private:
                                            utf8Length(cell.glyph));
         penForeground_ = cell.foreground;
         penBackground_ = cell.background;
+        penBold_ = cell.bold;
         place(row, column + 1);
         return column + 1;
     }
@@ -161,6 +186,7 @@ private:
     std::size_t bytes_ = 0;
     int penForeground_ = -1;
     int penBackground_ = -1;
+    bool penBold_ = false;
     int cursorRow_ = 0;
     int cursorColumn_ = 0;
 };
@@ -186,6 +212,7 @@ std::vector<Screen> screensAfter(const std::vector<std::string_view>& chunks, in
                 cell.glyph = raw.chars[0] == 0 ? ' ' : raw.chars[0];
                 cell.foreground = colourOf(raw.fg, true);
                 cell.background = colourOf(raw.bg, false);
+                cell.bold = raw.attrs.bold != 0;
                 shot.cells.push_back(cell);
             }
         }
@@ -198,15 +225,19 @@ std::size_t fewestBytesToShow(const Screen& screen) {
     std::size_t bytes = enterAlternateScreen.size() + hideCursor.size();
     Screen blank{screen.rows, screen.columns,
                  std::vector<ScreenCell>(screen.cells.size(), ScreenCell{})};
-    // A screen drawn on black throughout starts from a black erase.
-    const bool black = std::all_of(screen.cells.begin(), screen.cells.end(),
-                                   [](const ScreenCell& cell) { return cell.background == 0; });
-    if (black) {
-        bytes += blackErase;
-        for (ScreenCell& cell : blank.cells) cell.background = 0;
+    // A screen drawn on one colour throughout, other than the default,
+    // starts from an erase in that colour.
+    const int background = screen.cells.empty() ? -1 : screen.cells.front().background;
+    const bool filled = background >= 0 && std::all_of(screen.cells.begin(), screen.cells.end(),
+                                                       [background](const ScreenCell& cell) {
+                                                           return cell.background == background;
+                                                       });
+    if (filled) {
+        bytes += static_cast<std::size_t>(3 + colourLength(background, false)) + eraseDisplay;
+        for (ScreenCell& cell : blank.cells) cell.background = background;
     }
     Drawing drawing(blank, screen);
-    if (black) drawing.assumePen(0);
+    if (filled) drawing.assumePen(background);
     return bytes + drawing.run();
 }
 

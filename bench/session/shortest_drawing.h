@@ -1,7 +1,8 @@
 // How few bytes could draw a screen: screens are read back through libvterm
 // from recorded output, and the estimate counts what a careful encoder
 // needs to bring a terminal from one screen to the next: every changed glyph
-// once in UTF-8, an SGR only where the colour changes along the way, the
+// once in UTF-8, an SGR only where the colour or the intensity changes along
+// the way (each parameter at its own length, a 24-bit colour's too), the
 // shortest cursor move (CUP, CUF, CUB, CHA, CR, CUU, CUD, or the cells in
 // between written again) to each change, and blanks by the shortest of
 // spaces, ECH and EL.
@@ -13,10 +14,15 @@
 
 namespace clc::bench {
 
+// A colour as libvterm reports it: an ANSI index 0..15, a 24-bit colour
+// (rgbColour plus 0xRRGGBB), or -1 for the terminal's default.
+inline constexpr int rgbColour = 1 << 24;
+
 struct ScreenCell {
     std::uint32_t glyph = ' ';
-    int foreground = -1;  // ANSI index 0..15; -1 the terminal's default
+    int foreground = -1;
     int background = -1;
+    bool bold = false;
     bool blank() const { return glyph == ' ' || glyph == 0; }
 };
 
