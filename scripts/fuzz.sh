@@ -3,9 +3,13 @@
 # each for a bounded time; fails if any of them finds an input that breaks a
 # rule (the input is kept in build/fuzz/findings/). Inputs that reach new
 # code are kept in build/fuzz/corpus/, so a later run goes on from there.
+# Each target runs in build/fuzz/runs/TARGET/, where libFuzzer's own files
+# (the fuzz-N.log of -jobs) stay.
 #
-#   fuzz.sh [SECONDS [TARGET...]]   run each target SECONDS (30) long
-#   fuzz.sh --available             true where clang can build a fuzzer
+#   fuzz.sh [SECONDS [TARGET...]] [-- OPTION...]
+#                             run each target SECONDS (30) long, with
+#                             libFuzzer's OPTIONs (-jobs=8 -workers=8, say)
+#   fuzz.sh --available       true where clang can build a fuzzer
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/fuzz"
@@ -28,9 +32,19 @@ if [ "${1:-}" = --available ]; then
     exit
 fi
 
-seconds=${1:-30}
-shift || true
-[ $# -gt 0 ] && targets=("$@")
+seconds=30
+if [ $# -gt 0 ] && [ "$1" != -- ]; then
+    seconds=$1
+    shift
+fi
+chosen=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    chosen+=("$1")
+    shift
+done
+[ ${#chosen[@]} -gt 0 ] && targets=("${chosen[@]}")
+[ "${1:-}" = -- ] && shift
+options=("$@")
 
 if ! command -v "$cxx" >/dev/null || ! available; then
     echo "fuzz.sh: $cxx cannot build libFuzzer targets (Debian: clang libclang-rt-dev)" >&2
@@ -43,23 +57,27 @@ cmake --build "$build" -j"${CLC_JOBS:-$(nproc)}" --target "${targets[@]/%/_fuzz}
 mkdir -p "$build/findings"
 pids=()
 for target in "${targets[@]}"; do
-    mkdir -p "$build/corpus/$target"
-    # A hang of a second on one input is a finding too; -timeout says so.
-    "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-        -artifact_prefix="$build/findings/$target-" \
-        "$build/corpus/$target" "$top/fuzz/corpus/$target" >"$build/$target.log" 2>&1 &
+    mkdir -p "$build/corpus/$target" "$build/runs/$target"
+    # A hang of ten seconds on one input is a finding too; -timeout says so.
+    (cd "$build/runs/$target" &&
+        exec "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+            -artifact_prefix="$build/findings/$target-" "${options[@]}" \
+            "$build/corpus/$target" "$top/fuzz/corpus/$target") >"$build/$target.log" 2>&1 &
     pids+=($!)
 done
 
 failed=0
 for i in "${!targets[@]}"; do
     target=${targets[$i]}
+    # The target's output, and that of each job it ran with -jobs.
+    logs=("$build/$target.log" "$build/runs/$target"/fuzz-*.log)
     if wait "${pids[$i]}"; then
-        echo "$target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$build/$target.log")"
+        echo "$target: $(grep -ho 'Done [0-9]* runs in [0-9]* second(s)' "${logs[@]}" 2>/dev/null |
+            paste -sd ';' -)"
     else
         failed=1
         echo "$target: FOUND A FAULT"
-        grep -E 'rule broken|ERROR|SUMMARY|Test unit written' "$build/$target.log"
+        grep -hE 'rule broken|ERROR|SUMMARY|Test unit written' "${logs[@]}" 2>/dev/null
     fi
 done
 exit $failed

@@ -14,10 +14,10 @@ packaging=(dpkg-dev file)
 # terminal of the end-to-end tests; xvfb, xterm, rxvt-unicode, xdotool and
 # x11-utils: the real terminals on an X server of their own, with
 # fonts-dejavu-core for the box glyphs; clang-tidy: the test script's static
-# checks.
+# checks; lintian: the package test's check of the .deb.
 testing=(libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev ncurses-term groff-base
     clang libclang-rt-dev tmux xvfb xterm rxvt-unicode xdotool x11-utils fonts-dejavu-core
-    clang-tidy)
+    clang-tidy lintian)
 case "${1:-run}" in
 run) ;;
 package) want+=("${packaging[@]}") ;;

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Builds the release binary on the system's C++ runtime, as Debian wants a
-# package to use the shared libstdc++ that its own updates reach, and makes
-# a Debian package of it: build/package/clc_VERSION_ARCH.deb, to install
-# with `apt install ./FILE`.
+# Builds the release binary on the system's shared libraries, with the flags
+# Debian builds its packages with (dpkg-buildflags), and makes a Debian
+# package of it: build/package/clc_VERSION_ARCH.deb, to install with
+# `apt install ./FILE`. The package's Maintainer is CLC_PACKAGE_CONTACT
+# ("Name <address>") where it is set, else the build's own default (see
+# docs/packaging.md).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 bash scripts/install_deps.sh package
-cmake --workflow --preset package
+contact=()
+[ -n "${CLC_PACKAGE_CONTACT:-}" ] && contact=(-DCLC_PACKAGE_CONTACT="$CLC_PACKAGE_CONTACT")
+cmake --preset package "${contact[@]}"
+cmake --build --preset package -j"$(nproc)"
+cpack --preset package
 ls "$top"/build/package/*.deb

@@ -1,22 +1,43 @@
 #!/usr/bin/env bash
-# What a user gets from a build tree: the tree `cmake --install` makes, or
-# the Debian package `cpack -G DEB` makes, unpacked as dpkg would. Both hold
-# exactly the expected files, and the binary they hold runs.
-# Usage: package_test.sh install|deb BUILD_DIR VERSION
+# What a user and a packager get from a build tree:
+#   install  the tree `cmake --install` makes;
+#   source   the source tarball `cpack --config CPackSourceConfig.cmake`
+#            makes: its files under clc-VERSION/, every tracked file among
+#            them; unpacked, it configures and builds offline as a
+#            distribution builds it (shared libraries, dpkg-buildflags),
+#            with its tests, and passes the unit tests;
+#   deb      the Debian package `cpack -G DEB` makes of that build, twice,
+#            with the tree built again between: the same bytes both times;
+#            lintian finds no error in it; unpacked as dpkg would, it holds
+#            exactly the expected files, and its binary runs.
+# Usage: package_test.sh install|source|deb BUILD_DIR VERSION [CONTACT]
+# The deb mode needs the source mode's build (a ctest fixture) and a
+# package contact; without one it is skipped (status 77).
 set -euo pipefail
 mode=$1
 build=$2
 version=$3
+contact=${4:-}
+top=$(cd "$(dirname "$0")/../.." && pwd)
+jobs=${CLC_JOBS:-$(nproc)}
+# The source tarball's build, which the deb mode packages.
+unpacked="$build/package-test/source/clc-$version"
 scratch="$build/package-test/$mode"
-rm -rf "$scratch"
-mkdir -p "$scratch"
+if [ "$mode" != source ]; then
+    rm -rf "$scratch"
+    mkdir -p "$scratch"
+fi
 
-# Every file installed, relative to the prefix. The package holds the
-# manual page compressed, as Debian does.
+# Every file installed, relative to the prefix.
+# The package holds the manual page compressed and NEWS as the changelog of
+# a native Debian package, as Debian does.
 expected_files() {
-    local page=share/man/man1/clc.1
-    [ "$mode" = deb ] && page+=.gz
-    printf '%s\n' bin/clc share/doc/clc/copyright "$page"
+    if [ "$mode" = deb ]; then
+        printf '%s\n' bin/clc share/doc/clc/copyright share/doc/clc/changelog.gz \
+            share/man/man1/clc.1.gz
+    else
+        printf '%s\n' bin/clc share/doc/clc/copyright share/doc/clc/NEWS share/man/man1/clc.1
+    fi
 }
 
 fail() {
@@ -71,8 +92,39 @@ binary_runs() {
 }
 
 licence_installed() {
-    cmp -s "$1/share/doc/clc/copyright" "$(dirname "$0")/../../LICENSE" ||
+    cmp -s "$1/share/doc/clc/copyright" "$top/LICENSE" ||
         fail "share/doc/clc/copyright is not the licence"
+}
+
+# The unpacked package's changelog: Debian's format, the release of NEWS
+# signed by the contact.
+changelog_installed() {
+    local changelog="$1/share/doc/clc/changelog.gz"
+    gzip -t "$changelog" || fail "share/doc/clc/changelog.gz is not compressed"
+    [ "$(zcat "$changelog" | head -n 1)" = "clc ($version) unstable; urgency=medium" ] ||
+        fail "the changelog begins with '$(zcat "$changelog" | head -n 1)'"
+    zcat "$changelog" | grep -q "^ -- $contact  [A-Z][a-z][a-z], [0-9][0-9] " ||
+        fail "the changelog's entry is not signed by $contact"
+}
+
+# Makes the .deb of the source build into $1 and prints its path.
+make_deb() {
+    cpack -G DEB --config "$unpacked/build/CPackConfig.cmake" -B "$1" >"$1.log" 2>&1 || {
+        cat "$1.log" >&2
+        fail "cpack -G DEB failed"
+    }
+    local debs=("$1"/*.deb)
+    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb"
+    echo "${debs[0]}"
+}
+
+# Builds the source tree's program and manual page, all its package holds
+# (cpack builds nothing there: CMAKE_SKIP_INSTALL_ALL_DEPENDENCY).
+build_program() {
+    cmake --build "$unpacked/build" -j"$jobs" --target clc clc_man_page >>"$scratch.log" 2>&1 || {
+        cat "$scratch.log" >&2
+        fail "the source tarball's program did not build"
+    }
 }
 
 case $mode in
@@ -80,25 +132,85 @@ install)
     cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
     same_files "$scratch/prefix"
     licence_installed "$scratch/prefix"
+    cmp -s "$scratch/prefix/share/doc/clc/NEWS" "$top/NEWS" || fail "share/doc/clc/NEWS is not NEWS"
     man_page_installed "$scratch/prefix"
     binary_runs "$scratch/prefix"
     ;;
+source)
+    rm -rf "$scratch"
+    mkdir -p "$scratch"
+    cpack --config "$build/CPackSourceConfig.cmake" -B "$scratch/out" >"$scratch.log" 2>&1 || {
+        cat "$scratch.log" >&2
+        fail "cpack made no source tarball"
+    }
+    tarball="$scratch/out/clc-$version.tar.gz"
+    [ -f "$tarball" ] || fail "no $(basename "$tarball") among: $(ls "$scratch/out")"
+    listing=$(tar -tzf "$tarball" | sed 's|/$||' | LC_ALL=C sort)
+    outside=$(grep -v "^clc-$version\(/\|$\)" <<<"$listing" || true)
+    [ -z "$outside" ] || fail "files outside clc-$version/: $(head -n 3 <<<"$outside")"
+    for file in CMakeLists.txt NEWS LICENSE README.md docs/clc.1.scd; do
+        grep -qx "clc-$version/$file" <<<"$listing" || fail "the tarball lacks $file"
+    done
+    if grep -E "^clc-$version/(build[^/]*|\.git)(/|$)" <<<"$listing"; then
+        fail "the tarball holds builds or history"
+    fi
+    # Every file the repository tracks, where this is a checkout.
+    if [ -e "$top/.git" ] && command -v git >/dev/null; then
+        missing=$(git -C "$top" ls-files | sed "s|^|clc-$version/|" | LC_ALL=C sort |
+            LC_ALL=C comm -23 - <(echo "$listing"))
+        [ -z "$missing" ] || fail "the tarball lacks tracked files: $(head -n 3 <<<"$missing")"
+    fi
+    tar -xzf "$tarball" -C "$scratch"
+    # Offline: without a network where this system can take it away.
+    offline=()
+    unshare -n true 2>/dev/null && offline=(unshare -n)
+    "${offline[@]}" cmake -S "$unpacked" -B "$unpacked/build" -DCMAKE_BUILD_TYPE=Release \
+        -DCLC_STATIC=OFF -DCLC_STATIC_RUNTIME=OFF -DCLC_DPKG_BUILDFLAGS=ON \
+        -DCLC_PACKAGE_CONTACT="$contact" -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+        >"$scratch.log" 2>&1 || {
+        cat "$scratch.log" >&2
+        fail "the source tarball did not configure"
+    }
+    "${offline[@]}" cmake --build "$unpacked/build" -j"$jobs" >>"$scratch.log" 2>&1 || {
+        cat "$scratch.log" >&2
+        fail "the source tarball did not build with its tests"
+    }
+    (cd "$unpacked/build" && "${offline[@]}" ctest -L 'unit|man' -j"$jobs" --output-on-failure \
+        >>"$scratch.log" 2>&1) || {
+        tail -n 40 "$scratch.log" >&2
+        fail "the source tarball's unit tests failed"
+    }
+    ;;
 deb)
-    cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >/dev/null
-    debs=("$scratch"/out/*.deb)
-    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb"
-    deb=${debs[0]}
+    if [ -z "$contact" ]; then
+        echo "SKIP: no package contact; configure with -DCLC_PACKAGE_CONTACT=\"Name <address>\""
+        exit 77
+    fi
+    [ -f "$unpacked/build/CPackConfig.cmake" ] || fail "no build of the source tarball (package.SourceTarball)"
+    deb=$(make_deb "$scratch/first")
+    # Built again from nothing, later: the same package, byte for byte.
+    cmake --build "$unpacked/build" --target clean >/dev/null
+    build_program
+    again=$(make_deb "$scratch/second")
+    cmp "$deb" "$again" >&2 || fail "two builds of one tree made different packages"
+    if command -v lintian >/dev/null; then
+        lintian --fail-on error "$deb" >&2 || fail "lintian found errors in the package"
+    else
+        echo "lintian is not installed: the package is not linted" >&2
+    fi
     [ "$(dpkg-deb -f "$deb" Package)" = clc ] || fail "the package is not named clc"
     [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
+    [ "$(dpkg-deb -f "$deb" Maintainer)" = "$contact" ] || fail "the package's Maintainer is not $contact"
     depends=$(dpkg-deb -f "$deb" Depends)
     # dpkg-shlibdeps names, with its version, the package of every shared
     # library the binary needs: the C runtime, terminfo's library and the
-    # C++ runtime as the build links them (none for one static executable).
-    needed=$(readelf -d "$build/clc" | grep NEEDED || true)
+    # C++ runtime.
+    needed=$(readelf -d "$unpacked/build/clc" | grep NEEDED || true)
     libraries=()
     [[ $needed == *libc.so* ]] && libraries+=(libc6)
     [[ $needed == *libtinfo.so* ]] && libraries+=(libtinfo6)
     [[ $needed == *libstdc++.so* ]] && libraries+=(libstdc++6)
+    [ ${#libraries[@]} -eq 3 ] || fail "the package's binary does not link the shared libraries: $needed"
     for library in "${libraries[@]}"; do
         [[ ", $depends" == *", $library (>= "* ]] ||
             fail "Depends ($depends) does not name $library with a version"
@@ -107,6 +219,7 @@ deb)
     same_files "$scratch/root/usr"
     [ -z "$(files_under "$scratch/root" | grep -v '^usr/')" ] || fail "files outside /usr"
     licence_installed "$scratch/root/usr"
+    changelog_installed "$scratch/root/usr"
     man_page_installed "$scratch/root/usr"
     binary_runs "$scratch/root/usr"
     ;;
