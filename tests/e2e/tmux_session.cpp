@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -107,8 +108,13 @@ std::optional<long long> TmuxSession::bytesRead() const {
 }
 
 std::optional<int> TmuxSession::exitStatus() const {
+    // tmux can see the pane's terminal close before it has reaped the
+    // program: dead, with no status yet.
     const auto dead = paneFormat("#{pane_dead} #{pane_dead_status}");
-    if (!dead || !dead->starts_with("1 ")) return std::nullopt;
+    if (!dead || !dead->starts_with("1 ") || dead->size() < 3 ||
+        std::isdigit(static_cast<unsigned char>((*dead)[2])) == 0) {
+        return std::nullopt;
+    }
     return std::atoi(dead->c_str() + 2);
 }
 
