@@ -1,17 +1,8 @@
 #include "tests/e2e/tmux_session.h"
 
-#include <unistd.h>
-
-#include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 
 #include "tests/e2e/child_process.h"
-
-#ifndef CLC_BINARY
-#error "CLC_BINARY must name the program under test"
-#endif
 
 namespace clc::e2e {
 namespace {
@@ -24,11 +15,6 @@ std::optional<std::string> run(const std::vector<std::string>& arguments) {
                       environmentWith({"TMUX=", "TMUX_PANE=", "LANG=", "LC_"}, {"LC_ALL=C.UTF-8"}));
 }
 
-std::string trimmedLine(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
-
 }  // namespace
 
 bool TmuxSession::available() {
@@ -36,45 +22,29 @@ bool TmuxSession::available() {
 }
 
 TmuxSession::TmuxSession(int rows, int columns) : rows_(rows), columns_(columns) {
-    // A directory of its own holds the server's socket and its settings: no
-    // status line, so that the window is the whole terminal from the start;
-    // the pane stays after the program ends, to tell its status.
-    std::string directory = "/tmp/clc-tmux-XXXXXX";
-    if (::mkdtemp(directory.data()) == nullptr) return;
-    directory_ = directory;
-    std::ofstream(directory_ + "/tmux.conf") << "set -g status off\n"
-                                                "set -g remain-on-exit on\n"
-                                                "set -g default-terminal tmux-256color\n";
+    // The session's folder holds the server's socket and its settings: no
+    // status line, so that the window is the whole terminal from the start.
+    if (!program_.ready()) return;
+    std::ofstream(program_.file("tmux.conf")) << "set -g status off\n"
+                                                 "set -g default-terminal tmux-256color\n";
     // The colours the terminal's own 16, whatever the test run's environment says.
-    const std::string command =
-        std::string("exec env -u COLORTERM -u NO_COLOR -u CLC_COLOURS LC_ALL=C.UTF-8 '") +
-        CLC_BINARY + "'";
-    if (!tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows), "-s",
-               "clc", command})) {
-        return;
-    }
-    if (const auto pid = paneFormat("#{pane_pid}")) pid_ = std::atoi(pid->c_str());
+    std::string command = "exec env -u COLORTERM -u NO_COLOR -u CLC_COLOURS LC_ALL=C.UTF-8";
+    for (const std::string& word : program_.command()) command += " '" + word + "'";
+    started_ = tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows),
+                     "-s", "clc", command})
+                   .has_value();
+    if (started_) pollUntil([&] { return program_.pid().has_value(); }, 10s);
 }
 
 TmuxSession::~TmuxSession() {
-    if (directory_.empty()) return;
-    tmux({"kill-server"});
-    std::remove((directory_ + "/socket").c_str());
-    std::remove((directory_ + "/tmux.conf").c_str());
-    ::rmdir(directory_.c_str());
+    if (started_) tmux({"kill-server"});
 }
 
 std::optional<std::string> TmuxSession::tmux(std::vector<std::string> arguments) const {
-    std::vector<std::string> command{"tmux", "-S", directory_ + "/socket", "-f",
-                                     directory_ + "/tmux.conf"};
+    std::vector<std::string> command{"tmux", "-S", program_.file("socket"), "-f",
+                                     program_.file("tmux.conf")};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return run(command);
-}
-
-std::optional<std::string> TmuxSession::paneFormat(std::string_view format) const {
-    auto value = tmux({"display-message", "-p", "-t", "clc", std::string(format)});
-    if (value) *value = trimmedLine(*value);
-    return value;
 }
 
 bool TmuxSession::sendKeys(std::initializer_list<std::string_view> names) {
@@ -104,18 +74,11 @@ StyledTextScreen TmuxSession::capture() const {
 }
 
 std::optional<long long> TmuxSession::bytesRead() const {
-    return bytesReadBy(pid_);
+    return program_.bytesRead();
 }
 
 std::optional<int> TmuxSession::exitStatus() const {
-    // tmux can see the pane's terminal close before it has reaped the
-    // program: dead, with no status yet.
-    const auto dead = paneFormat("#{pane_dead} #{pane_dead_status}");
-    if (!dead || !dead->starts_with("1 ") || dead->size() < 3 ||
-        std::isdigit(static_cast<unsigned char>((*dead)[2])) == 0) {
-        return std::nullopt;
-    }
-    return std::atoi(dead->c_str() + 2);
+    return program_.exitStatus();
 }
 
 bool TmuxSession::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

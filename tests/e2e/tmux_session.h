@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/e2e/launched_program.h"
 #include "tests/e2e/styled_text_screen.h"
 
 namespace clc::e2e {
@@ -49,13 +50,12 @@ public:
 private:
     // Runs tmux on this session's server; its output, or nothing if it failed.
     std::optional<std::string> tmux(std::vector<std::string> arguments) const;
-    std::optional<std::string> paneFormat(std::string_view format) const;
 
     int rows_;
     int columns_;
-    // Where the server's socket and settings are; empty if none could be made.
-    std::string directory_;
-    int pid_ = 0;
+    // The program, and the folder of the server's socket and settings.
+    LaunchedProgram program_{"/tmp/clc-tmux-"};
+    bool started_ = false;
 };
 
 }  // namespace clc::e2e

@@ -5,9 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#ifndef CLC_BINARY
-#error "CLC_BINARY must name the program under test"
-#endif
 #ifndef CLC_RXVT_EXTENSIONS
 #error "CLC_RXVT_EXTENSIONS must name the folder of the rxvt-unicode extension"
 #endif
@@ -39,28 +36,6 @@ std::size_t lineCount(std::string_view page) {
 
 }  // namespace
 
-// The session's own folder: the launcher script, the program's process id
-// and exit status, and the printed pages. Removed when the session ends.
-class XTerminal::Scratch {
-public:
-    Scratch() {
-        std::string name = "/tmp/clc-xterm-XXXXXX";
-        if (::mkdtemp(name.data()) != nullptr) path_ = name;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    bool made() const { return !path_.empty(); }
-    std::string file(std::string_view name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
 std::optional<std::string> XTerminal::missing(Emulator emulator) {
     const std::string_view terminal = emulator == Emulator::Xterm ? "xterm" : "urxvt";
     for (const std::string_view program :
@@ -76,23 +51,14 @@ std::optional<std::string> XTerminal::missing(Emulator emulator) {
 XTerminal::XTerminal(const XServer& server, XTerminalOptions options)
     : options_(std::move(options)),
       display_(server.display()),
-      scratch_(std::make_unique<Scratch>()) {
-    if (!scratch_->made()) {
+      program_(std::make_unique<LaunchedProgram>("/tmp/clc-xterm-")) {
+    if (!program_->ready()) {
         failure_ = "no scratch folder";
         return;
     }
-    // The shell between the emulator and the program writes the program's
-    // process id before it starts and its exit status after it ends, each
-    // file renamed into place whole.
-    const std::string launcher = scratch_->file("run");
-    std::ofstream(launcher)
-        << "sh -c 'echo $$ >\"$0.new\" && mv \"$0.new\" \"$0\" && exec \"$1\"' '"
-        << scratch_->file("pid") << "' '" << CLC_BINARY << "'\n"
-        << "echo $? >'" << scratch_->file("status.new") << "' && mv '"
-        << scratch_->file("status.new") << "' '" << scratch_->file("status") << "'\n";
     const std::string geometry =
         std::to_string(options_.columns) + "x" + std::to_string(options_.rows);
-    const std::string printed = scratch_->file("printed");
+    const std::string printed = program_->file("printed");
     std::vector<std::string> command;
     std::string resourceClass;
     if (options_.emulator == Emulator::Xterm) {
@@ -135,10 +101,15 @@ XTerminal::XTerminal(const XServer& server, XTerminalOptions options)
         command.insert(command.end(), {"-xrm", resourceClass + resource});
     }
     command.insert(command.end(), options_.arguments.begin(), options_.arguments.end());
-    command.insert(command.end(), {"-e", "/bin/sh", launcher});
+    command.emplace_back("-e");
+    const std::vector<std::string> launch = program_->command();
+    command.insert(command.end(), launch.begin(), launch.end());
+    // The emulator sets TERM (and rxvt-unicode COLORTERM) as it does for
+    // any user; the test run's own settings of the terminal, the locale and
+    // the colours do not reach it.
     emulator_ = std::make_unique<ChildProcess>(
         command, environmentWith({"DISPLAY=", "TERM=", "LANG=", "LC_", "WINDOWID=", "TMUX",
-                                  "COLUMNS=", "LINES="},
+                                  "COLUMNS=", "LINES=", "COLORTERM=", "NO_COLOR=", "CLC_COLOURS="},
                                  {"DISPLAY=" + display_, "LC_ALL=C.UTF-8"}));
     if (!emulator_->started()) {
         failure_ = command.front() + " did not start";
@@ -170,7 +141,7 @@ XTerminal::XTerminal(const XServer& server, XTerminalOptions options)
         failure_ = "the window never took the keyboard's focus";
         return;
     }
-    if (!pollUntil([&] { return programPid().has_value(); }, startTimeout)) {
+    if (!pollUntil([&] { return program_->pid().has_value(); }, startTimeout)) {
         failure_ = "the program never started in the window";
     }
 }
@@ -202,7 +173,7 @@ std::optional<StyledTextScreen> XTerminal::screen() {
     std::optional<StyledTextScreen> shown;
     pollUntil(
         [&] {
-            const auto printed = fileText(scratch_->file("printed"), printedOffset_);
+            const auto printed = fileText(program_->file("printed"), printedOffset_);
             const std::size_t end = printed ? printed->rfind('\f') : std::string::npos;
             if (end == std::string::npos) return false;
             // The last whole page, should an earlier one have come late.
@@ -217,21 +188,12 @@ std::optional<StyledTextScreen> XTerminal::screen() {
     return shown;
 }
 
-std::optional<pid_t> XTerminal::programPid() const {
-    const auto text = fileText(scratch_->file("pid"));
-    if (!text || text->empty()) return std::nullopt;
-    return static_cast<pid_t>(std::atoi(text->c_str()));
-}
-
 std::optional<long long> XTerminal::bytesRead() const {
-    const auto pid = programPid();
-    return pid ? bytesReadBy(*pid) : std::nullopt;
+    return program_->bytesRead();
 }
 
 std::optional<int> XTerminal::exitStatus() const {
-    const auto text = fileText(scratch_->file("status"));
-    if (!text || text->empty()) return std::nullopt;
-    return std::atoi(text->c_str());
+    return program_->exitStatus();
 }
 
 }  // namespace clc::e2e

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tests/e2e/child_process.h"
+#include "tests/e2e/launched_program.h"
 #include "tests/e2e/styled_text_screen.h"
 #include "tests/e2e/x_server.h"
 
@@ -74,15 +75,12 @@ public:
     std::optional<int> exitStatus() const;
 
 private:
-    class Scratch;
-
     std::optional<std::string> xdotool(std::vector<std::string> arguments) const;
-    std::optional<pid_t> programPid() const;
 
     XTerminalOptions options_;
     std::string display_;
-    // Declared before the emulator, so that it outlives it.
-    std::unique_ptr<Scratch> scratch_;
+    // Declared before the emulator, so that its folder outlives it.
+    std::unique_ptr<LaunchedProgram> program_;
     std::unique_ptr<ChildProcess> emulator_;
     std::string window_;
     std::string failure_;
