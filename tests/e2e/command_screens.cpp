@@ -140,4 +140,9 @@ ExpectedScreen closingScreen() {
     return screen;
 }
 
+std::string roomNotice(int columns, int rows, int rowsNeeded) {
+    return "This window is " + std::to_string(columns) + "x" + std::to_string(rows) +
+           "; CLC needs 80x" + std::to_string(rowsNeeded) + ". Make it larger to go on.";
+}
+
 }  // namespace clc::e2e

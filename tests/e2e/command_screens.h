@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "tests/e2e/expected_screen.h"
@@ -22,6 +23,9 @@ ExpectedScreen questionScreen();
 // The frame as a jump leaves it: entries from `first` on rows 5 onward, as
 // many as the first page after a frame holds or as the catalogue has left.
 ExpectedScreen jumpPage(std::size_t first);
+// The line the wait for room shows on the window's last row: the window's
+// size and the rows the display needs.
+std::string roomNotice(int columns, int rows, int rowsNeeded);
 // The release notes, the boards and their numbers, and the framed thank-you;
 // 43 by 80, so a smaller terminal never shows it.
 ExpectedScreen closingScreen();

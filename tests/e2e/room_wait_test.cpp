@@ -17,11 +17,6 @@
 namespace clc::e2e {
 namespace {
 
-std::string notice(int columns, int rows, int rowsNeeded) {
-    return "This window is " + std::to_string(columns) + "x" + std::to_string(rows) +
-           "; CLC needs 80x" + std::to_string(rowsNeeded) + ". Make it larger to go on.";
-}
-
 struct Growth {
     std::string_view name;
     int rows, columns;            // the window the program starts in
@@ -59,14 +54,14 @@ TEST_P(RoomWait, GoesOnWhenTheWindowGrowsAndWaitsWhileItStillLacksRoom) {
     }
     // The notice on the window's last row (the screen's, in a taller one).
     const int noticeRow = std::min(c.rows, 25);
-    ASSERT_TRUE(session.waitForText(noticeRow, notice(c.columns, c.rows, rowsNeeded)))
+    ASSERT_TRUE(session.waitForText(noticeRow, roomNotice(c.columns, c.rows, rowsNeeded)))
         << session.screen().dump();
     EXPECT_TRUE(session.screen().contains("Illegal function call"));
     EXPECT_TRUE(session.screen().contains("Press any key to return to system"));
 
     session.resize(c.grownRows, c.grownColumns);
     if (c.then == nullptr) {
-        EXPECT_TRUE(session.waitForText(noticeRow, notice(c.grownColumns, c.grownRows, 43)))
+        EXPECT_TRUE(session.waitForText(noticeRow, roomNotice(c.grownColumns, c.grownRows, 43)))
             << session.screen().dump();
         EXPECT_TRUE(session.running()) << "still waiting";
         EXPECT_EQ(pressUntilExit(session, keys::space), ExitStatus::exitedWith(255));
@@ -82,7 +77,7 @@ TEST_P(RoomWait, GoesOnWhenTheWindowGrowsAndWaitsWhileItStillLacksRoom) {
         ASSERT_TRUE(press(session, keys::space));
         ASSERT_TRUE(showsPage(session, 2));
         ASSERT_TRUE(press(session, keys::f2));
-        ASSERT_TRUE(session.waitForText(25, notice(80, 25, 43))) << session.screen().dump();
+        ASSERT_TRUE(session.waitForText(25, roomNotice(80, 25, 43))) << session.screen().dump();
         session.resize(43, 80);
         ASSERT_TRUE(showsEventually(session, closingScreen()));
     }
@@ -98,7 +93,7 @@ TEST(RoomWaitDeclined, AKeyInsteadOfAResizeEndsWith255AndGivesTheTerminalBack) {
     SessionOptions options = sized(24, 80, SizeRequests::Ignore);
     options.errorsApart = true;
     TerminalSession session(options);
-    ASSERT_TRUE(session.waitForText(24, notice(80, 24, 25))) << session.screen().dump();
+    ASSERT_TRUE(session.waitForText(24, roomNotice(80, 24, 25))) << session.screen().dump();
     EXPECT_EQ(session.textAt(2, 1, 21), "Illegal function call");
     EXPECT_EQ(session.textAt(4, 1, 33), "Press any key to return to system");
     EXPECT_EQ(pressUntilExit(session, keys::space), ExitStatus::exitedWith(255));
@@ -113,10 +108,10 @@ TEST(RoomNotice, StandsOnTheLastRowOfAShrunkWindowUntilItGrowsAgain) {
     TerminalSession session(sized(25, 80, SizeRequests::Ignore));
     ASSERT_TRUE(showsPage(session, 1));
     session.resize(20, 80);
-    ASSERT_TRUE(session.waitForText(20, notice(80, 20, 25))) << session.screen().dump();
+    ASSERT_TRUE(session.waitForText(20, roomNotice(80, 20, 25))) << session.screen().dump();
     ASSERT_TRUE(session.send(keys::space));
     ASSERT_TRUE(session.waitForTextAt(5, 1, entryText(listingPage(2).first)));
-    EXPECT_TRUE(session.waitForText(20, notice(80, 20, 25))) << session.screen().dump();
+    EXPECT_TRUE(session.waitForText(20, roomNotice(80, 20, 25))) << session.screen().dump();
     session.resize(25, 80);
     EXPECT_TRUE(showsPage(session, 2));
 }

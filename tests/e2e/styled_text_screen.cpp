@@ -122,6 +122,12 @@ testing::Cell StyledTextScreen::cell(int row, int column) const {
     return lines_[line][cell];
 }
 
+std::string StyledTextScreen::rowText(int row) const {
+    std::string text;
+    for (int column = 1; column <= columns_; ++column) text += cell(row, column).text;
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
 std::string StyledTextScreen::dump() const {
     std::string text;
     for (int row = 1; row <= rows_; ++row) {

@@ -23,6 +23,8 @@ public:
     // (those only erased), and with them their colours: they read as blank
     // on black.
     testing::Cell cell(int row, int column) const;
+    // The characters of a row, trailing blanks dropped.
+    std::string rowText(int row) const;
     std::string dump() const;
 
 private:

@@ -76,24 +76,11 @@ TEST(Tmux, ShowsEveryScreenAsTheGoldenScreensHaveIt) {
     EXPECT_EQ(session.exitStatus(), 0);
 }
 
-// A row of the window as text, trailing blanks dropped.
-std::string rowOf(TmuxSession& session, int row, int columns) {
-    const StyledTextScreen screen = session.capture();
-    std::string text;
-    for (int column = 1; column <= columns; ++column) text += screen.cell(row, column).text;
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
-std::string notice(int columns, int rows, int rowsNeeded) {
-    return "This window is " + std::to_string(columns) + "x" + std::to_string(rows) +
-           "; CLC needs 80x" + std::to_string(rowsNeeded) + ". Make it larger to go on.";
-}
-
 ::testing::AssertionResult showsNotice(TmuxSession& session, int row, int columns, int rows,
                                        int rowsNeeded) {
-    const std::string wanted = notice(columns, rows, rowsNeeded);
-    session.waitUntil([&] { return rowOf(session, row, columns) == wanted; });
-    const std::string shown = rowOf(session, row, columns);
+    const std::string wanted = roomNotice(columns, rows, rowsNeeded);
+    session.waitUntil([&] { return session.capture().rowText(row) == wanted; });
+    const std::string shown = session.capture().rowText(row);
     if (shown == wanted) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "row " << row << " shows \"" << shown << "\"\n"
                                          << session.capture().dump();

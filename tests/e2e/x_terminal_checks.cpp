@@ -25,6 +25,19 @@ constexpr auto timeout = 10s;
     return last;
 }
 
+::testing::AssertionResult showsRow(XTerminal& terminal, int row, std::string_view text) {
+    std::optional<StyledTextScreen> last;
+    pollUntil(
+        [&] {
+            if (auto screen = terminal.screen()) last = std::move(screen);
+            return (last && last->rowText(row) == text) || terminal.exitStatus().has_value();
+        },
+        timeout);
+    if (last && last->rowText(row) == text) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "want row " << row << " to show \"" << text << "\"\n"
+                                         << (last ? last->dump() : "the terminal gave no screen");
+}
+
 ::testing::AssertionResult pressed(XTerminal& terminal,
                                    std::initializer_list<std::string_view> keys) {
     const auto before = terminal.bytesRead();

@@ -34,6 +34,8 @@ private:
 // Waits until the emulator shows the screen, then says how it differs if it
 // never did.
 ::testing::AssertionResult showsEventually(XTerminal& terminal, const ExpectedScreen& expected);
+// Waits until the emulator shows `text` on `row` (trailing blanks dropped).
+::testing::AssertionResult showsRow(XTerminal& terminal, int row, std::string_view text);
 // Types keys and waits until the program has read them, so that a key that
 // shows nothing (one ending a pause) is known to be taken.
 ::testing::AssertionResult pressed(XTerminal& terminal,

@@ -133,5 +133,23 @@ INSTANTIATE_TEST_SUITE_P(
                       ClosingCase{"ShiftF2GrownByXterm", "shift+F2", 25, {"allowWindowOps: true"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Stock xterm refuses the program's request to grow: the program waits for
+// room, naming the sizes, and goes on when the user resizes the window.
+TEST_F(Xterm, WaitsForRoomAndGoesOnWhenTheWindowIsResized) {
+    XTerminalOptions options;
+    options.rows = 24;
+    XTerminal xterm(server(), options);
+    ASSERT_EQ(xterm.failure(), "");
+    ASSERT_TRUE(showsRow(xterm, 24, roomNotice(80, 24, 25)));
+    ASSERT_TRUE(xterm.resize(25, 80));
+    ASSERT_TRUE(showsEventually(xterm, framePage(listingPage(1))));
+
+    ASSERT_TRUE(pressed(xterm, {"F2"}));
+    ASSERT_TRUE(showsRow(xterm, 25, roomNotice(80, 25, 43)));
+    ASSERT_TRUE(xterm.resize(43, 80));
+    ASSERT_TRUE(showsEventually(xterm, closingScreen()));
+    EXPECT_EQ(pressUntilExit(xterm, "space"), 0);
+}
+
 }  // namespace
 }  // namespace clc::e2e
