@@ -76,10 +76,7 @@ bool TerminalDevice::open() {
     keys_.startWakeup();
     enterDisplay();
     takeSize();
-    if (!negotiateSize(SizeNegotiation::minimumRows)) {
-        sizeProblem_ = sizeProblemText(*size_, SizeNegotiation::minimumRows);
-    }
-    return sizeProblem_.empty();
+    return roomFor(SizeNegotiation::minimumRows);
 }
 
 void TerminalDevice::close() {
@@ -211,10 +208,21 @@ bool TerminalDevice::negotiateSize(int rows) {
 }
 
 bool TerminalDevice::makeRoom(int rows) {
-    const int needed = std::max(rows, SizeNegotiation::minimumRows);
-    if (negotiateSize(needed)) return true;
-    sizeProblem_ = sizeProblemText(*size_, needed);
-    return false;
+    return roomFor(std::max(rows, SizeNegotiation::minimumRows));
+}
+
+// The size negotiated for open() and makeRoom(), which say what is wrong. A
+// stop that cut the wait for the window short is answered at once; the
+// resume asks the window again.
+bool TerminalDevice::roomFor(int rows) {
+    bool fits = negotiateSize(rows);
+    const PendingSignals& pending = signals_.collect();
+    if (!fits && pending.stop && pending.terminate == 0) {
+        answerSignals();
+        fits = SizeNegotiation::fits(size_, rows);
+    }
+    if (!fits) sizeProblem_ = sizeProblemText(*size_, rows);
+    return fits;
 }
 
 // ---------------------------------------------------------------------------

@@ -93,6 +93,7 @@ private:
     // Window size: negotiating it (does the display fit?) is apart from
     // saying what is wrong with it.
     bool negotiateSize(int rows);
+    bool roomFor(int rows);
     bool takeSize();
 
     // Signals and input end, answered in the flow.

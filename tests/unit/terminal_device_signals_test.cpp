@@ -2,6 +2,7 @@
 // it back first, a stop gives it back until continued, and the back end's
 // handlers are put back at close.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -21,6 +22,7 @@
 #include "fake_terminal.h"
 #include "forked_child.h"
 #include "terminal/terminal_device.h"
+#include "tests/support/fd.h"
 
 namespace clc {
 namespace {
@@ -364,6 +366,60 @@ TEST_F(TerminalDeviceChildSignals, FrameCutShortByAStopIsDrawnWholeWhenContinued
 
     child.send(SIGTERM);
     EXPECT_EQ(child.waitExit(), 128 + SIGTERM);
+    EXPECT_TRUE(sameMode(terminal.mode(), before));
+}
+
+// A stop while open() asks a window that cannot grow for room, on a terminal
+// that has stopped reading: the program stops within the wait for the window
+// (open() has not given up on it yet), as a terminating signal would end it.
+// Continued, it asks again and goes on.
+TEST(TerminalDeviceStop, CutsTheWaitForRoomShort) {
+    if (!std::ifstream("/proc/self/syscall")) GTEST_SKIP() << "no /proc/<pid>/syscall here";
+    FakeTerminal terminal({24, 80}, false);
+    const termios before = terminal.mode();
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    testing::Fd opened(ends[0]);
+    testing::Fd openedInChild(ends[1]);
+    terminal.holdOutput(true);
+    ForkedChild child([&] {
+        TerminalDevice device(terminal.slave(), terminal.slave());
+        const char fits = device.open() ? 'y' : 'n';
+        if (::write(openedInChild.get(), &fits, 1) != 1) ::_exit(100);
+        try {
+            for (;;) {
+                std::vector<KeyPress> keys;
+                device.takeKeys(keys);
+                device.waitForInput();
+            }
+        } catch (const ProgramExit& exit) {
+            ::_exit(exit.status);
+        }
+    });
+    ASSERT_TRUE(child.forked());
+    openedInChild.reset();
+    ASSERT_TRUE(eventually([&] { return blockedIn(child.pid()) == SYS_write; }))
+        << "the request to grow never waited on the terminal";
+
+    ASSERT_EQ(::kill(child.pid(), SIGTSTP), 0);
+    int status = 0;
+    ASSERT_TRUE(eventually([&] {
+        return ::waitpid(child.pid(), &status, WNOHANG | WUNTRACED) == child.pid();
+    })) << "the program never stopped";
+    ASSERT_TRUE(WIFSTOPPED(status));
+    pollfd result{opened.get(), POLLIN, 0};
+    EXPECT_EQ(::poll(&result, 1, 0), 0) << "it stopped only once open() had given up the wait";
+    EXPECT_TRUE(sameMode(terminal.mode(), before));
+
+    terminal.holdOutput(false);
+    ASSERT_EQ(::kill(child.pid(), SIGCONT), 0);
+    char fits = 0;
+    EXPECT_EQ(::read(opened.get(), &fits, 1), 1);
+    EXPECT_EQ(fits, 'n') << "the window still cannot grow";
+    ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
+    const std::optional<int> end = child.reap(patience);
+    ASSERT_TRUE(end && WIFEXITED(*end));
+    EXPECT_EQ(WEXITSTATUS(*end), 128 + SIGTERM);
     EXPECT_TRUE(sameMode(terminal.mode(), before));
 }
 
