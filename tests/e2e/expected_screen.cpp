@@ -90,4 +90,16 @@ void ExpectedScreen::replace(std::string_view from, std::string_view to) {
                                          << dump();
 }
 
+ExpectedScreen inAscii(ExpectedScreen screen) {
+    screen.replace(square, "*");
+    screen.replace("\xE2\x95\x90", "=");  // ═
+    screen.replace("\xE2\x94\x80", "-");  // ─
+    screen.replace("\xE2\x95\x91", "|");  // ║
+    for (const char* corner : {"\xE2\x95\x94", "\xE2\x95\x97", "\xE2\x95\x9A", "\xE2\x95\x9D"}) {
+        screen.replace(corner, "+");  // ╔ ╗ ╚ ╝
+    }
+    screen.replace("\xC2\xB7", ".");  // ·
+    return screen;
+}
+
 }  // namespace clc::e2e

@@ -55,6 +55,11 @@ private:
     ColourForm form_ = ColourForm::Terminal;
 };
 
+// The same picture with the printable ASCII stand-ins of the glyphs that
+// are not ASCII: '*' for the square, '=' '-' '|' for the lines, '+' for the
+// corners, '.' for the dot.
+ExpectedScreen inAscii(ExpectedScreen screen);
+
 // Splits UTF-8 text into its characters.
 std::vector<std::string> characters(std::string_view text);
 

@@ -26,19 +26,6 @@ bool onlyAscii(std::string_view written) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// The same pictures with the stand-ins of an ASCII terminal.
-ExpectedScreen inAscii(ExpectedScreen screen) {
-    screen.replace(square, "*");
-    screen.replace("\xE2\x95\x90", "=");  // ═
-    screen.replace("\xE2\x94\x80", "-");  // ─
-    screen.replace("\xE2\x95\x91", "|");  // ║
-    for (const char* corner : {"\xE2\x95\x94", "\xE2\x95\x97", "\xE2\x95\x9A", "\xE2\x95\x9D"}) {
-        screen.replace(corner, "+");  // ╔ ╗ ╚ ╝
-    }
-    screen.replace("\xC2\xB7", ".");  // ·
-    return screen;
-}
-
 struct LocaleCase {
     const char* name;
     const char* locale;
