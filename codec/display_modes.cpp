@@ -19,4 +19,10 @@ std::string resetDisplayModes() {
     return bytes;
 }
 
+std::string setDisplayDefaults() {
+    std::string bytes;
+    for (const std::string_view state : displayDefaults) bytes += state;
+    return bytes;
+}
+
 }  // namespace clc

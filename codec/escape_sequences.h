@@ -76,6 +76,25 @@ inline constexpr ModeSwitch autowrap{"\x1b[?7h", "\x1b[?7l"};
 // DECSET / DECRST 25, DECTCEM (DEC): the text cursor shown.
 inline constexpr ModeSwitch cursorVisible{"\x1b[?25h", "\x1b[?25l"};
 
+// The states the renderer takes for granted, as a terminal starts in them.
+// SCS G0 ASCII (ESC ( B, ISO 2022 as DEC terminals have it): the letters
+// are letters, not the line-drawing set.
+inline constexpr std::string_view asciiInG0 = "\x1b(B";
+// SI, LS0 (ECMA-48 C0): G0 is the set in use, not G1.
+inline constexpr std::string_view shiftIn = "\x0f";
+// DECSET / DECRST 5, DECSCNM (DEC): the whole screen in reverse video.
+inline constexpr ModeSwitch reverseVideo{"\x1b[?5h", "\x1b[?5l"};
+// DECSET / DECRST 6, DECOM (DEC): cursor positions within the margins.
+inline constexpr ModeSwitch originMode{"\x1b[?6h", "\x1b[?6l"};
+// DECSET / DECRST 69, DECLRMM (DEC, xterm): left and right margins; reset,
+// the margins are the screen's own.
+inline constexpr ModeSwitch leftRightMargins{"\x1b[?69h", "\x1b[?69l"};
+// SM / RM 4, IRM (ECMA-48): characters written push the rest of the row on.
+inline constexpr ModeSwitch insertMode{"\x1b[4h", "\x1b[4l"};
+// DECSTBM (DEC) without parameters: the whole screen scrolls (and the
+// cursor goes to the top-left).
+inline constexpr std::string_view wholeScreenScrolls = "\x1b[r";
+
 // The cursor's shape, in each of the two ways terminals are told it.
 struct CursorShapes {
     std::string_view block;

@@ -74,7 +74,7 @@ bool TerminalDevice::open() {
     armEmergency();
     enterRawMode();
     keys_.startWakeup();
-    enterDisplay();
+    enterDisplay(Entry::First);
     takeSize();
     return roomFor(SizeNegotiation::minimumRows);
 }
@@ -112,8 +112,11 @@ void TerminalDevice::enterRawMode() {
 // The display's modes, sent with the first frame after them (which repaints
 // everything, from the default rendition on): the first screen is one
 // write, and a program that ends before it leaves the terminal untouched.
-void TerminalDevice::enterDisplay() {
-    writer_.holdEntry(setDisplayModes());
+// Entered again, the states that another program may have changed
+// meanwhile are set in front of them.
+void TerminalDevice::enterDisplay(Entry entry) {
+    writer_.holdEntry(entry == Entry::Again ? setDisplayDefaults() + setDisplayModes()
+                                            : setDisplayModes());
     display_ = displayShown() ? Display::ReEntered : Display::Entered;
     renderer_.invalidate();
     renderer_.assumeCursorHidden();
@@ -278,7 +281,7 @@ void TerminalDevice::resume() {
     if (signals_.collect().terminate != 0) return;
     if (savedMode_) setMode(inputFd_, rawMode_ ? *rawMode_ : *savedMode_);
     keys_.startWakeup();
-    enterDisplay();
+    enterDisplay(Entry::Again);
     // The stop gave the cursor shape back: no reset until one is sent again.
     armEmergency();
     // suspend() asked the window back to its own size, so it is asked to grow

@@ -81,9 +81,14 @@ private:
         Left,       // given back for a stop; entered again when continued
     };
 
+    // The display entered at open(), or again after a stop or a continue,
+    // when a program that ran meanwhile may have changed the terminal's
+    // states (displayDefaults).
+    enum class Entry { First, Again };
+
     // Display and mode changes, each with its undo.
     void enterRawMode();
-    void enterDisplay();
+    void enterDisplay(Entry entry);
     void showDisplay();
     bool displayShown() const;
     void giveBack();

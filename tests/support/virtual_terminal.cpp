@@ -170,6 +170,9 @@ int VirtualTerminal::onSetTermProp(VTermProp prop, VTermValue* value, void* user
         case VTERM_PROP_ALTSCREEN:
             self.altScreen_ = value->boolean != 0;
             break;
+        case VTERM_PROP_REVERSE:
+            self.screenReversed_ = value->boolean != 0;
+            break;
         default:
             break;
     }

@@ -82,6 +82,8 @@ public:
     // know and this terminal keeps instead; 0 is the console's default.
     long cursorSize() const { return cursorSize_; }
     bool altScreen() const { return altScreen_; }
+    // The whole screen in reverse video (DECSCNM), which the cells do not show.
+    bool screenReversed() const { return screenReversed_; }
     int bells() const { return bells_; }
     // Row and column from 1.
     int cursorRow() const;
@@ -107,6 +109,7 @@ private:
     int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
     long cursorSize_ = 0;
     bool altScreen_ = false;
+    bool screenReversed_ = false;
     int bells_ = 0;
     std::optional<TerminalSize> sizeRequest_;
     std::string replies_;

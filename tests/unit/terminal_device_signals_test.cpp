@@ -23,6 +23,7 @@
 #include "forked_child.h"
 #include "terminal/terminal_device.h"
 #include "tests/support/fd.h"
+#include "tests/support/virtual_terminal.h"
 
 namespace clc {
 namespace {
@@ -35,6 +36,7 @@ using testing::outputUntil;
 using testing::patience;
 using testing::sameMode;
 using testing::standardSize;
+using testing::VirtualTerminal;
 
 struct sigaction currentAction(int signal) {
     struct sigaction action {};
@@ -421,6 +423,33 @@ TEST(TerminalDeviceStop, CutsTheWaitForRoomShort) {
     ASSERT_TRUE(end && WIFEXITED(*end));
     EXPECT_EQ(WEXITSTATUS(*end), 128 + SIGTERM);
     EXPECT_TRUE(sameMode(terminal.mode(), before));
+}
+
+// A program that ran while this one was stopped left the letters on the
+// line-drawing set, the screen reversed, origin mode, a scrolling region and
+// insert mode: the display entered again draws the screen as it was, and
+// leaving it gives the user's screen the defaults.
+TEST_F(TerminalDeviceChildSignals, DisplayEnteredAgainUndoesWhatAProgramLeftMeanwhile) {
+    VirtualTerminal screen(standardSize.rows, standardSize.columns);
+    screen.feed(outputUntil(terminal, "ready"));
+    child.send(SIGTSTP);
+    ASSERT_TRUE(child.waitStopped());
+    screen.feed(terminal.output());
+    screen.feed("\x1b(0\x1b[?5h\x1b[?6h\x1b[5;10r\x1b[4h");
+    ASSERT_NE(screen.rowText(1).substr(0, 5), "ready");
+
+    child.send(SIGCONT);
+    screen.feed(outputUntil(terminal, "ready"));
+    EXPECT_EQ(screen.rowText(1), "ready") << screen.dump();
+    EXPECT_FALSE(screen.screenReversed());
+
+    child.send(SIGTERM);
+    EXPECT_EQ(child.waitExit(), 128 + SIGTERM);
+    screen.feed(terminal.output());
+    EXPECT_FALSE(screen.altScreen());
+    EXPECT_FALSE(screen.screenReversed());
+    screen.feed("\x1b[1;1Hsway");
+    EXPECT_EQ(screen.textAt(1, 1, 4), "sway") << "the user's screen writes letters";
 }
 
 // After a plain stop and continue the shell may have reset the mode.
