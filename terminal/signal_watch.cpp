@@ -60,8 +60,9 @@ struct Watched {
     Role role;
 };
 
-// To watch another signal, add its row and raise watchedCount.
-constexpr std::array<Watched, 17> watchedSignals = {{
+// To watch another signal, add its row and raise SignalWatch::watchedCount,
+// which start() checks against the table.
+constexpr auto watchedSignals = std::to_array<Watched>({
     {SIGTERM, Role::Ends},
     {SIGHUP, Role::Ends},
     {SIGINT, Role::Ends},
@@ -82,7 +83,7 @@ constexpr std::array<Watched, 17> watchedSignals = {{
     {SIGFPE, Role::Crash},
     {SIGILL, Role::Crash},
     {SIGABRT, Role::Crash},
-}};
+});
 
 // A signal that the user or the shell chose to ignore before the program
 // started (nohup, a background job) stays ignored.

@@ -166,6 +166,10 @@ void TerminalDevice::armEmergency() {
 // terminal that does not drain. The display is left once; the rest every
 // time.
 void TerminalDevice::giveBack() {
+    // A frame that a signal cut short may have stopped inside a control
+    // sequence or a glyph's bytes. The bytes that leave the display begin
+    // with ESC, which cancels a sequence half sent, and erase what half a
+    // glyph drew: they are safe to follow it.
     writer_.discard();
     if (savedMode_) setMode(inputFd_, *savedMode_);
     keys_.stopWakeup();
