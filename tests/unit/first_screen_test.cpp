@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "fake_terminal.h"
 #include "codec/screen_renderer.h"
+#include "fake_terminal.h"
 #include "terminal/terminal_device.h"
 
 namespace clc {
@@ -77,6 +77,7 @@ struct PaintCase {
 const PaintCase paintCases[] = {
     {"TerminalOfTheScreensSize", 25, 80, true, true},
     {"LargerTerminal", 30, 100, true, false},
+    {"WiderTerminal", 25, 100, true, false},
     {"TerminalThatErasesInItsOwnColours", 25, 80, false, false},
 };
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_press.h"
 #include "codec/code_page_437.h"
 #include "codec/encoded_glyphs.h"
 #include "codec/key_decoder.h"
+#include "console/key_press.h"
 
 namespace clc {
 namespace {
@@ -104,6 +104,7 @@ TEST(EncodedGlyphs, EachEncodingShowsTheGlyphsItCan) {
         {249, "\u2219", ".", ".", "."},        // ∙
         {130, "\u00E9", "e", "\xE9", "\xE9"},  // é
         {171, "\u00BD", "/", "\xBD", "/"},     // ½, which ISO-8859-15 gave to œ
+        {172, "\u00BC", "/", "\xBC", "/"},     // ¼, which ISO-8859-15 gave to Œ
         {248, "\u00B0", "o", "\xB0", "\xB0"},  // °
         {127, "\u2302", "^", "^", "^"},        // ⌂
         {3, "\u2665", "*", "*", "*"},          // ♥
@@ -170,10 +171,17 @@ TEST(GlyphEncodingBytes, HighBytesAreTheCharactersOfTheSet) {
         {GlyphEncoding::Latin1, 0xE9, U'é'},
         {GlyphEncoding::Latin9, 0xE9, U'é'},
         {GlyphEncoding::Latin1, 0xA4, U'¤'},
+        // The eight bytes ISO-8859-15 gives to other characters.
         {GlyphEncoding::Latin9, 0xA4, U'€'},
-        {GlyphEncoding::Latin1, 0xBD, U'½'},
+        {GlyphEncoding::Latin9, 0xA6, U'Š'},
+        {GlyphEncoding::Latin9, 0xA8, U'š'},
+        {GlyphEncoding::Latin9, 0xB4, U'Ž'},
+        {GlyphEncoding::Latin9, 0xB8, U'ž'},
+        {GlyphEncoding::Latin9, 0xBC, U'Œ'},
         {GlyphEncoding::Latin9, 0xBD, U'œ'},
         {GlyphEncoding::Latin9, 0xBE, U'Ÿ'},
+        {GlyphEncoding::Latin1, 0xBD, U'½'},
+        {GlyphEncoding::Latin1, 0xBC, U'¼'},
         {GlyphEncoding::Latin1, 0xA0, U'\u00A0'},
         {GlyphEncoding::Latin1, 0xFF, U'ÿ'},
         // The C1 controls are no characters.
@@ -229,6 +237,8 @@ TEST(KeyDecoderEncoding, TypedCharactersAreTheLocalesOwn) {
         {"· in ISO-8859-1", GlyphEncoding::Latin1, "\xB7", characters({250})},
         {"½ in ISO-8859-1", GlyphEncoding::Latin1, "\xBD", characters({171})},
         {"œ in ISO-8859-15, not in code page 437", GlyphEncoding::Latin9, "\xBD", {}},
+        {"¼ in ISO-8859-1", GlyphEncoding::Latin1, "\xBC", characters({172})},
+        {"Œ in ISO-8859-15, not in code page 437", GlyphEncoding::Latin9, "\xBC", {}},
         {"€ in ISO-8859-15, not in code page 437", GlyphEncoding::Latin9, "\xA4", {}},
         {"¤ in ISO-8859-1, not in code page 437", GlyphEncoding::Latin1, "\xA4", {}},
         {"a C1 control in ISO-8859-1", GlyphEncoding::Latin1, "\x85", {}},

@@ -274,6 +274,7 @@ const Encoding encodings[] = {
     {"\x80", {}},                 // a lone continuation byte
     {"\xff", {}},                 // never in UTF-8
     {"\xc0\xaf", {}},             // an overlong '/'
+    {"\xe0\x81\x81", {}},         // an overlong 'A' in three bytes
     {"\xed\xa0\x80", {}},         // a surrogate
     {"\xe2\x96", {}, true},       // cut short
     {"\xc3(", {ch('(')}},         // the breaking byte is kept

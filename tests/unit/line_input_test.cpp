@@ -526,13 +526,16 @@ TEST_P(LineInputStopTest, StopsTheProgramAfterBreakAndOneKey) {
     CountingCheckPoints counter(console);
     int& checkPoints = counter.count;
     std::vector<std::string> shownAtTheEnd;
-    device.onPresent = [&shownAtTheEnd](const TextScreen& screen) {
-        if (screen.rowText(13).starts_with("Press any key")) {
+    device.onPresent = [this, &shownAtTheEnd](const TextScreen& screen) {
+        if (screen.rowText(13).starts_with("Press any key") && shownAtTheEnd.empty()) {
             shownAtTheEnd = {screen.rowText(12), screen.rowText(13), screen.rowText(14)};
+            // Typed as the message comes up, before the user can have read it.
+            device.typeAhead({ch('y')});
         }
     };
-    // The cursor is moved off the end first; keys typed after the stop are
-    // dropped, so only a later press answers the message.
+    // The cursor is moved off the end first; keys typed after the stop, and
+    // one typed as the message shows, are dropped, so only a later press
+    // answers the message.
     play({typed("ab"), {ext(key::Left)}, {GetParam(), ch('z')}, typed("q")});
     try {
         readLine(console, ":");

@@ -987,7 +987,7 @@ TEST_P(ScreenRendererRandom, TerminalAlwaysShowsTheScreen) {
 INSTANTIATE_TEST_SUITE_P(
     TerminalSizes, ScreenRendererRandom,
     ::testing::Values(TerminalSize{25, 80}, TerminalSize{43, 80}, TerminalSize{50, 100},
-                      TerminalSize{20, 60}, TerminalSize{44, 81},
+                      TerminalSize{25, 100}, TerminalSize{20, 60}, TerminalSize{44, 81},
                       TerminalSize{25, 80, TerminalDialect::LinuxConsole},
                       TerminalSize{25, 80, TerminalDialect::Xterm, false},
                       TerminalSize{50, 100, TerminalDialect::Xterm, false},
