@@ -249,6 +249,8 @@ private:
                 putIn(std::string(tabWidth - cursor_ % tabWidth, ' '));
                 break;
             case Action::Stop:
+                // stop() is [[noreturn]]: it ends the program, so nothing
+                // runs on into the bell below.
                 stop();
             case Action::Bell:
                 console_.bell();

@@ -108,76 +108,84 @@ int TextScreen::write(std::string_view text) {
     if (length > columns + 1 - cursorColumn_ && cursorColumn_ != 1) lineAdvance();
 
     int bells = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t i = 0;
+    while (i < text.size()) {
         const auto code = static_cast<std::uint8_t>(text[i]);
         if (drawn(code)) {
-            // The glyphs up to the next control or the row's end go in at
-            // once: a page is thousands of them.
-            if (cursorColumn_ > columns) lineAdvance();
-            const auto room = static_cast<std::size_t>(columns + 1 - cursorColumn_);
-            std::size_t run = 1;
-            while (run < room && i + run < text.size() &&
-                   drawn(static_cast<std::uint8_t>(text[i + run]))) {
-                ++run;
-            }
-            Cell* cells = &at(cursorRow_, cursorColumn_);
-            const auto colour = static_cast<std::uint8_t>(foreground_);
-            for (std::size_t k = 0; k < run; ++k) {
-                const auto glyph = static_cast<std::uint8_t>(text[i + k]);
-                cells[k] = Cell{glyph, isBlankGlyph(glyph) ? std::uint8_t{0} : colour};
-            }
-            cursorColumn_ += static_cast<int>(run);
-            i += run - 1;
-            touch();
+            i += putGlyphRun(text.substr(i));
             continue;
         }
-        switch (code) {
-            case bellCode:
-                ++bells;
-                break;
-            case tabCode:
-                do {
-                    drawChar(' ');
-                } while ((cursorColumn_ - 1) % 8 != 0);
-                break;
-            case lineFeedCode:
-            case returnCode:
-                lineAdvance();
-                break;
-            case homeCode:
-                placeCursor(viewportTop(), 1);
-                break;
-            case formFeedCode:
-                clear();
-                break;
-            case rightCode:
-                if (cursorColumn_ < columns) {
-                    placeCursor(cursorRow_, cursorColumn_ + 1);
-                } else if (cursorRow_ < viewportBottom()) {
-                    placeCursor(cursorRow_ + 1, 1);
-                }
-                break;
-            case leftCode:
-                if (cursorColumn_ > 1) {
-                    placeCursor(cursorRow_, std::min(cursorColumn_ - 1, columns));
-                } else if (cursorRow_ > viewportTop()) {
-                    placeCursor(cursorRow_ - 1, columns);
-                }
-                break;
-            case upCode:
-                if (cursorRow_ > viewportTop() && cursorRow_ <= viewportBottom()) {
-                    placeCursor(cursorRow_ - 1, cursorColumn_);
-                }
-                break;
-            case downCode:
-                if (cursorRow_ < viewportBottom()) placeCursor(cursorRow_ + 1, cursorColumn_);
-                break;
-            default:
-                drawChar(code);
-                break;
+        if (code == bellCode) {
+            ++bells;
+        } else {
+            applyControl(code);
         }
+        ++i;
     }
     return bells;
+}
+
+std::size_t TextScreen::putGlyphRun(std::string_view text) {
+    if (cursorColumn_ > columns) lineAdvance();
+    const auto room = static_cast<std::size_t>(columns + 1 - cursorColumn_);
+    std::size_t run = 1;
+    while (run < room && run < text.size() && drawn(static_cast<std::uint8_t>(text[run]))) {
+        ++run;
+    }
+    Cell* cells = &at(cursorRow_, cursorColumn_);
+    const auto colour = static_cast<std::uint8_t>(foreground_);
+    for (std::size_t k = 0; k < run; ++k) {
+        const auto glyph = static_cast<std::uint8_t>(text[k]);
+        cells[k] = Cell{glyph, isBlankGlyph(glyph) ? std::uint8_t{0} : colour};
+    }
+    cursorColumn_ += static_cast<int>(run);
+    touch();
+    return run;
+}
+
+void TextScreen::applyControl(std::uint8_t code) {
+    switch (code) {
+        case tabCode:
+            do {
+                drawChar(' ');
+            } while ((cursorColumn_ - 1) % 8 != 0);
+            break;
+        case lineFeedCode:
+        case returnCode:
+            lineAdvance();
+            break;
+        case homeCode:
+            placeCursor(viewportTop(), 1);
+            break;
+        case formFeedCode:
+            clear();
+            break;
+        case rightCode:
+            if (cursorColumn_ < columns) {
+                placeCursor(cursorRow_, cursorColumn_ + 1);
+            } else if (cursorRow_ < viewportBottom()) {
+                placeCursor(cursorRow_ + 1, 1);
+            }
+            break;
+        case leftCode:
+            if (cursorColumn_ > 1) {
+                placeCursor(cursorRow_, std::min(cursorColumn_ - 1, columns));
+            } else if (cursorRow_ > viewportTop()) {
+                placeCursor(cursorRow_ - 1, columns);
+            }
+            break;
+        case upCode:
+            if (cursorRow_ > viewportTop() && cursorRow_ <= viewportBottom()) {
+                placeCursor(cursorRow_ - 1, cursorColumn_);
+            }
+            break;
+        case downCode:
+            if (cursorRow_ < viewportBottom()) placeCursor(cursorRow_ + 1, cursorColumn_);
+            break;
+        default:
+            drawChar(code);
+            break;
+    }
 }
 
 int TextScreen::writeLine(std::string_view text) {

@@ -109,6 +109,12 @@ public:
 private:
     Cell& at(int row, int column);
     void drawChar(std::uint8_t code);
+    // The glyphs at the start of `text` up to its first control code or the
+    // row's end, put in at once (a page is thousands of them); returns how
+    // many. `text` starts with a glyph.
+    std::size_t putGlyphRun(std::string_view text);
+    // What one of write()'s control codes other than the bell does.
+    void applyControl(std::uint8_t code);
     void scrollViewport();
     void touch() { revision_ = ++lastRevision_; }
 
