@@ -94,8 +94,10 @@ int runViewer(const clc::TerminalProfile& profile) {
         return 70;
     }
     device.close();
-    // Said once the terminal is back, where the user can read it.
-    if (const auto problem = device.sizeProblem(); !problem.empty()) {
+    // Said once the terminal is back, where the user can read it, when the
+    // user chose a key over a larger window.
+    if (const auto problem = device.sizeProblem();
+        status == clc::Console::fatalStatus && !problem.empty()) {
         std::fprintf(stderr, "%s\n", problem.c_str());
     }
     return status;

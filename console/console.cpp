@@ -10,7 +10,6 @@ namespace clc {
 namespace {
 constexpr std::string_view illegalCall = "Illegal function call";
 constexpr std::string_view pressAnyKey = "Press any key to return to system";
-constexpr int fatalStatus = 255;
 // Long enough that a key still held down when the message appears does not
 // answer it at once.
 constexpr std::chrono::milliseconds fatalPause{400};

@@ -68,8 +68,10 @@ public:
     Position cursorPosition() const { return {screen_.cursorRow(), screen_.cursorColumn()}; }
     void placeCursor(int row, int column) { screen_.placeCursor(row, column); }
 
+    // The status the fatal error ends the program with.
+    static constexpr int fatalStatus = 255;
     // Ends the program: the message, "Press any key to return to system", one
-    // key, the terminal given back, exit status 255.
+    // key, the terminal given back, exit status fatalStatus.
     [[noreturn]] void fatalError(std::string_view message);
     // The way out after a message: "Press any key to return to system" at
     // the cursor, a pause of `settle` so that a key still bouncing or held

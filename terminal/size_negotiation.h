@@ -19,9 +19,10 @@ class SizeNegotiation {
 public:
     static constexpr int minimumColumns = TextScreen::columns;
     static constexpr int minimumRows = TextScreen::normalRows;
-    // How long a window is given to grow after the request (a slow link
-    // needs some of it).
-    static constexpr std::chrono::milliseconds growWait{1000};
+    // How long a window is given to grow after the request: a moment, for
+    // a window that grows at once does so within it, and one that grows
+    // later goes on from the console's wait for room.
+    static constexpr std::chrono::milliseconds growWait{250};
 
     // The size is read from the output, else from the input.
     SizeNegotiation(int outputFd, int inputFd) : outputFd_(outputFd), inputFd_(inputFd) {}
@@ -42,7 +43,8 @@ public:
     // window's own size again.
     std::string growRequest(const WindowSize& size, int rows);
     // Waits, at most growWait, until the window holds `rows`; a terminating
-    // signal or a stop ends it sooner. The size last read.
+    // signal or a stop ends it at once, for the flow to answer. The size
+    // last read.
     std::optional<WindowSize> waitToFit(int rows, SignalInbox& signals) const;
 
     // The request that gives the window its own size back; empty unless it

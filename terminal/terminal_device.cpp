@@ -45,7 +45,7 @@ TerminalDevice::~TerminalDevice() {
 // Opening and closing
 
 bool TerminalDevice::open() {
-    if (display_ != Display::Closed) return sizeProblem_.empty();
+    if (display_ != Display::Closed) return SizeNegotiation::fits(size_, neededRows_);
 
     renderer_.setDialect(profile_.dialect);
     renderer_.setEraseFillsBackground(profile_.eraseFillsBackground);
@@ -63,7 +63,6 @@ bool TerminalDevice::open() {
     window_.begin();
     size_ = window_.read();
     neededRows_ = SizeNegotiation::minimumRows;
-    sizeProblem_.clear();
     keys_.begin();
     signals_.clear();
 
@@ -218,7 +217,7 @@ bool TerminalDevice::makeRoom(int rows) {
     return roomFor(std::max(rows, SizeNegotiation::minimumRows));
 }
 
-// The size negotiated for open() and makeRoom(), which say what is wrong. A
+// The size negotiated for open() and makeRoom(). A
 // stop that cut the wait for the window short is answered at once; the
 // resume asks the window again.
 bool TerminalDevice::roomFor(int rows) {
@@ -228,8 +227,12 @@ bool TerminalDevice::roomFor(int rows) {
         answerSignals();
         fits = SizeNegotiation::fits(size_, rows);
     }
-    if (!fits) sizeProblem_ = sizeProblemText(*size_, rows);
     return fits;
+}
+
+std::string TerminalDevice::sizeProblem() const {
+    if (SizeNegotiation::fits(size_, neededRows_)) return {};
+    return sizeProblemText(*size_, neededRows_);
 }
 
 // ---------------------------------------------------------------------------
@@ -289,8 +292,8 @@ void TerminalDevice::resume() {
     // The stop gave the cursor shape back: no reset until one is sent again.
     armEmergency();
     // suspend() asked the window back to its own size, so it is asked to grow
-    // again. If it stays small the program goes on, clipped: a failure here
-    // is no failure of open() or makeRoom().
+    // again. If it stays small, the console's wait for room or its notice
+    // says so: a failure here is no failure of open() or makeRoom().
     negotiateSize(neededRows_);
     takeSize();
 }

@@ -63,9 +63,10 @@ public:
     void pause(std::chrono::milliseconds length) override;
     void close() override;
 
-    // Why the last open() or makeRoom() found the window too small, ready
-    // for the standard error once the terminal is given back; empty if not.
-    std::string sizeProblem() const { return sizeProblem_; }
+    // Why the window lacks the room that the display last needed, ready for
+    // the standard error once the terminal is given back; empty while it
+    // has it (a window that grew after a failed open() or makeRoom() has).
+    std::string sizeProblem() const;
 
     // The status the program ends with when its input ends.
     static constexpr int inputEndedStatus = 129;
@@ -132,7 +133,6 @@ private:
     bool repaintDue_ = false;
     int neededRows_ = SizeNegotiation::minimumRows;
     std::optional<WindowSize> size_;
-    std::string sizeProblem_;
 };
 
 }  // namespace clc

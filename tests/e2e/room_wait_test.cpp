@@ -2,9 +2,11 @@
 // refuses to grow: the wait for room, a resize that goes on to the exact
 // screen, a resize that still lacks room, and a key that ends it.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -84,6 +86,7 @@ TEST_P(RoomWait, GoesOnWhenTheWindowGrowsAndWaitsWhileItStillLacksRoom) {
     ASSERT_TRUE(session.send(keys::space));
     EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(0));
     EXPECT_TRUE(terminalGivenBack(session));
+    EXPECT_EQ(session.errors(), "") << "no word of a size problem that was put right";
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, RoomWait, ::testing::ValuesIn(growths),
@@ -115,6 +118,53 @@ TEST(RoomNotice, StandsOnTheLastRowOfAShrunkWindowUntilItGrowsAgain) {
     session.resize(25, 80);
     EXPECT_TRUE(showsPage(session, 2));
 }
+
+// The wait for room answers signals, a hang-up and a stop as every other
+// wait does, and at once; a stopped program, continued, waits again.
+struct RoomSignal {
+    std::string_view name;
+    int signal;
+    std::optional<ExitStatus> status;  // none: stopped
+};
+
+void PrintTo(const RoomSignal& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const RoomSignal roomSignals[] = {
+    {"Terminate", SIGTERM, ExitStatus::exitedWith(128 + SIGTERM)},
+    {"HangUp", SIGHUP, ExitStatus::exitedWith(128 + SIGHUP)},
+    {"Stop", SIGTSTP, std::nullopt},
+};
+
+class RoomWaitSignal : public ::testing::TestWithParam<RoomSignal> {};
+
+TEST_P(RoomWaitSignal, IsAnsweredAsInEveryOtherWait) {
+    const RoomSignal& c = GetParam();
+    TerminalSession session(sized(24, 80, SizeRequests::Ignore));
+    ASSERT_TRUE(session.waitForText(24, roomNotice(80, 24, 25))) << session.screen().dump();
+    session.signal(c.signal);
+    if (c.status) {
+        EXPECT_EQ(session.waitExit(), *c.status);
+        EXPECT_TRUE(terminalGivenBack(session));
+        return;
+    }
+    // Stopped, and the bytes it gave the terminal back with shown.
+    session.waitUntil([&] {
+        return processState(session.pid()) == 'T' && static_cast<bool>(terminalGivenBack(session));
+    });
+    ASSERT_EQ(processState(session.pid()), 'T') << "the program never stopped";
+    EXPECT_TRUE(terminalGivenBack(session));
+    session.signal(SIGCONT);
+    ASSERT_TRUE(session.waitUntil([&] {
+        return session.altScreen() && session.rowText(24).find(roomNotice(80, 24, 25)) == 0;
+    })) << session.screen().dump();
+    session.resize(25, 80);
+    EXPECT_TRUE(showsPage(session, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, RoomWaitSignal, ::testing::ValuesIn(roomSignals),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace clc::e2e

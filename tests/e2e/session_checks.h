@@ -38,6 +38,9 @@ SessionOptions sized(int rows, int columns, SizeRequests requests = SizeRequests
 // program takes it. The status it ended with, or How::Running.
 ExitStatus pressUntilExit(TerminalSession& session, std::string_view key);
 
+// The state letter of /proc/<pid>/stat: 'T' once the process is stopped.
+char processState(pid_t pid);
+
 // What the program owes the terminal on every way out: its settings as they
 // were, the normal screen, the cursor shown.
 ::testing::AssertionResult terminalGivenBack(const TerminalSession& session);

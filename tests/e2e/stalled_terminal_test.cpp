@@ -29,15 +29,6 @@ std::optional<long> blockedIn(pid_t pid) {
     return std::nullopt;
 }
 
-// The state letter of /proc/<pid>/stat: 'T' once the process is stopped.
-char processState(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string all;
-    std::getline(file, all);
-    const std::size_t close = all.rfind(')');
-    return close != std::string::npos && close + 2 < all.size() ? all[close + 2] : '\0';
-}
-
 // Resizes the terminal again and again, each size a repaint that nobody
 // reads, until the program waits in a write; false if it never does.
 bool stallWhileRepainting(TerminalSession& session) {

@@ -187,5 +187,27 @@ TEST_P(TerminalDeviceSize, GrowsWhatIsTooSmallAndGivesItBack) {
 INSTANTIATE_TEST_SUITE_P(Windows, TerminalDeviceSize, ::testing::ValuesIn(sizeCases),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// The console waits for room in waitForInput: a resize wakes it, the size
+// it then reports is the new one, and a window that grew has no size
+// problem left to tell.
+TEST(TerminalDeviceSize, AResizeWakesTheWaitAndAWindowThatGrewHasNoProblem) {
+    FakeTerminal terminal({24, 80}, false);
+    TerminalDevice device(terminal.slave(), terminal.slave());
+    ASSERT_FALSE(device.open());
+    EXPECT_EQ(device.windowSize(), (WindowSize{24, 80}));
+    EXPECT_NE(device.sizeProblem(), "");
+
+    terminal.resize({30, 80});
+    ::raise(SIGWINCH);
+    {
+        Watchdog watchdog;
+        device.waitForInput();
+        EXPECT_FALSE(watchdog.fired()) << "the resize did not end the wait";
+    }
+    EXPECT_EQ(device.windowSize(), (WindowSize{30, 80}));
+    EXPECT_EQ(device.sizeProblem(), "");
+    device.close();
+}
+
 }  // namespace
 }  // namespace clc
