@@ -32,14 +32,16 @@ constexpr std::string_view usage =
     "                 the program\n"
     "  any other key  the next page (Ctrl+C too)\n"
     "\n"
-    "The viewer needs a colour terminal of 80x25 that can move its cursor, and\n"
-    "80x43 for the closing screen. Where standard output is no such terminal\n"
-    "the catalogue is written as plain text instead.\n"
+    "The viewer needs a terminal window of 80x25 that can move its cursor, and\n"
+    "80x43 for the closing screen. A smaller window is asked to grow; where it\n"
+    "does not, clc shows the size it needs and waits until the window is made\n"
+    "larger, then goes on. Where standard output is no terminal that can move\n"
+    "its cursor, the catalogue is written as plain text instead.\n"
     "\n"
     "Exit status: 0 on the ordinary ways out; 1 if the listing cannot be\n"
     "written; 2 for an unknown argument; 129 when the terminal hangs up or the\n"
     "input ends; 128 plus the number of a signal that ends the program; 255\n"
-    "when the terminal cannot give the display (\"Illegal function call\").\n";
+    "for a key instead of a larger window (\"Illegal function call\").\n";
 
 // The value of getopt_long for the one option that has no short form.
 constexpr int coloursOption = 256;
