@@ -10,20 +10,22 @@
 //
 // The input: a byte of settings (bit 0 the Linux console's dialect, bit 1 a
 // terminal whose erase does not fill with the background, bit 2 a locale of
-// plain ASCII, where each glyph is one printable stand-in), two bytes for
-// the terminal's size, then operations, each a byte and its arguments.
+// plain ASCII, where each glyph is one printable stand-in, bits 3 and 4 the
+// colour form: the terminal's 16, the PC palette's values, none), two bytes
+// for the terminal's size, then operations, each a byte and its arguments.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "console/text_screen.h"
-#include "fuzz/fuzz_check.h"
 #include "codec/code_page_437.h"
 #include "codec/display_modes.h"
 #include "codec/encoded_glyphs.h"
 #include "codec/screen_renderer.h"
+#include "console/text_screen.h"
+#include "fuzz/fuzz_check.h"
+#include "tests/support/colour_reading.h"
 #include "tests/support/virtual_terminal.h"
 
 namespace {
@@ -85,16 +87,16 @@ std::string glyphShown(GlyphEncoding encoding, std::uint8_t code) {
 }
 
 void checkCell(const VirtualTerminal& terminal, const TextScreen& screen, TerminalDialect dialect,
-               GlyphEncoding encoding, int row, int column) {
+               ColourForm form, GlyphEncoding encoding, int row, int column) {
     const testing::Cell shown = terminal.cell(row, column);
     require(!shown.reverse, "no cell is shown reversed");
     if (row > screen.rows() || column > TextScreen::columns) {
         require(shown.text == " ", "outside the screen area the terminal is blank");
-        require(shown.background == testing::defaultColour,
+        require(shown.background == testing::defaultColour && !shown.backgroundRgb,
                 "outside the screen area the terminal keeps its default background");
         return;
     }
-    require(shown.background == 0, "the screen area is on black");
+    require(testing::showsBlackBackground(shown, form), "the screen area is on black");
     const Cell& cell = screen.cell(row, column);
     if (isBlank(cell.code)) {
         require(shown.text == " ", "a blank cell shows blank");
@@ -102,10 +104,12 @@ void checkCell(const VirtualTerminal& terminal, const TextScreen& screen, Termin
     }
     require(shown.text == glyphShown(encoding, cell.code), "a cell shows its glyph");
     // The Linux console shows the bright colours as bold with the normal ones.
-    const bool boldIsBright = dialect == TerminalDialect::LinuxConsole;
-    const int colour = boldIsBright ? cell.foreground & 7 : cell.foreground;
-    require(shown.foreground == colour, "a cell shows its colour");
-    require(shown.bold == (boldIsBright && cell.foreground >= 8), "bold only for bright colours");
+    if (dialect == TerminalDialect::LinuxConsole && form == ColourForm::Terminal) {
+        require(shown.foreground == (cell.foreground & 7), "a cell shows its colour");
+        require(shown.bold == (cell.foreground >= 8), "bold only for bright colours");
+        return;
+    }
+    require(testing::showsForeground(shown, cell.foreground, form), "a cell shows its colour");
 }
 
 void checkCursor(const VirtualTerminal& terminal, const TextScreen& screen,
@@ -159,6 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     renderer.setEraseFillsBackground((settings & 2) == 0);
     const GlyphEncoding encoding = (settings & 4) != 0 ? GlyphEncoding::Ascii : GlyphEncoding::Utf8;
     renderer.setEncoding(encoding);
+    const auto form = static_cast<ColourForm>(((settings >> 3) & 3) % 3);
+    renderer.setColourForm(form);
     renderer.setTerminalSize(rows, columns);
     renderer.invalidate();
     TextScreen screen;
@@ -170,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         terminal.feed(bytes);
         for (int row = 1; row <= terminal.rows(); ++row) {
             for (int column = 1; column <= terminal.columns(); ++column) {
-                checkCell(terminal, screen, dialect, encoding, row, column);
+                checkCell(terminal, screen, dialect, form, encoding, row, column);
             }
         }
         checkCursor(terminal, screen, dialect);

@@ -522,16 +522,21 @@ void PrintTo(const CellChange& change, std::ostream* out) {
 
 class ScreenRendererCellChange : public ::testing::TestWithParam<CellChange> {};
 
+// In the PC form a colour costs up to 14 bytes more: SGR 38;2;255;255;255
+// for 97.
 TEST_P(ScreenRendererCellChange, OneChangedCellCostsAFewBytes) {
-    TextScreen screen;
-    drawPage(screen);
-    Rig rig(25, 80);
-    rig.render(screen);
-    GetParam().apply(screen);
-    const std::string bytes = rig.render(screen);
-    EXPECT_FALSE(bytes.empty());
-    EXPECT_LT(bytes.size(), 20U);
-    EXPECT_TRUE(showsScreen(rig.terminal, screen));
+    for (const ColourForm form : colourForms) {
+        SCOPED_TRACE(nameOf(form));
+        TextScreen screen;
+        drawPage(screen);
+        Rig rig(25, 80, TerminalDialect::Xterm, true, form);
+        rig.render(screen);
+        GetParam().apply(screen);
+        const std::string bytes = rig.render(screen);
+        EXPECT_FALSE(bytes.empty() && form != ColourForm::None);
+        EXPECT_LT(bytes.size(), form == ColourForm::Pc ? 34U : 20U);
+        EXPECT_TRUE(showsScreen(rig.terminal, screen));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, ScreenRendererCellChange,
