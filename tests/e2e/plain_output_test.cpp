@@ -156,6 +156,24 @@ TEST(PlainOutput, ListOptionWritesTheListingOnAnyOutput) {
     }
 }
 
+// Whatever colours are asked for, the listing is the same plain text.
+TEST(PlainOutput, ColoursNeverReachTheListing) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--colours=pc"}, {"--colors=none", "--list"}, {"-l", "--colours=terminal"}};
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(arguments.front());
+        const PipedRun run = runPiped(piped(arguments));
+        EXPECT_EQ(run.status, ExitStatus::exitedWith(0));
+        EXPECT_TRUE(isThePlainListing(run.output));
+    }
+    SessionOptions options = onTerminal({"--list", "--colours=pc"});
+    options.environment = {"COLORTERM=truecolor", "CLC_COLOURS=none"};
+    TerminalSession session(options);
+    EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(0));
+    EXPECT_TRUE(isThePlainListing(withoutCarriageReturns(session.output())));
+    EXPECT_EQ(session.errors(), "");
+}
+
 struct NoScreen {
     const char* name;
     std::optional<std::string> term;
