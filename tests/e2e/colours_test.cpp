@@ -102,7 +102,9 @@ TEST_P(Colours, EveryScreenReadsInItsForm) {
     ASSERT_TRUE(press(session, keys::space));
     ASSERT_TRUE(press(session, keys::f4));
     ASSERT_TRUE(showsEventually(session, inForm(questionScreen())));
-    EXPECT_TRUE(session.cursorVisible()) << "the terminal's own cursor asks for the letter";
+    // The question may be drawn a frame before the line editor shows its cursor.
+    EXPECT_TRUE(session.waitUntil([&session] { return session.cursorVisible(); }))
+        << "the terminal's own cursor asks for the letter";
     ASSERT_TRUE(session.send("z" + std::string(keys::enter)));
     ASSERT_TRUE(showsEventually(session, inForm(jumpPage(resumeOf('Z')))));
     ASSERT_TRUE(press(session, keys::f2));
