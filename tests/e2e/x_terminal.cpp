@@ -1,6 +1,5 @@
 #include "tests/e2e/x_terminal.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -56,54 +55,7 @@ XTerminal::XTerminal(const XServer& server, XTerminalOptions options)
         failure_ = "no scratch folder";
         return;
     }
-    const std::string geometry =
-        std::to_string(options_.columns) + "x" + std::to_string(options_.rows);
-    const std::string printed = program_->file("printed");
-    std::vector<std::string> command;
-    std::string resourceClass;
-    if (options_.emulator == Emulator::Xterm) {
-        resourceClass = "XTerm*";
-        command = {
-            "xterm",
-            "-geometry",
-            geometry,
-            "-fa",
-            std::string(font),
-            "-u8",
-            "-xrm",
-            "XTerm*printerCommand: cat >>'" + printed + "'",
-            "-xrm",
-            "XTerm*printAttributes: 2",
-            "-xrm",
-            "XTerm*printerFormFeed: true",
-            "-xrm",
-            "XTerm*VT100.translations: #override <Key>" + std::string(printKey) + ": print()"};
-    } else {
-        resourceClass = "URxvt.";
-        command = {"urxvt",
-                   "-geometry",
-                   geometry,
-                   "-fn",
-                   "xft:" + std::string(font),
-                   "+sb",
-                   "-perl-lib",
-                   CLC_RXVT_EXTENSIONS,
-                   "-xrm",
-                   "URxvt.perl-ext-common:",
-                   "-pe",
-                   "print_screen",
-                   "-xrm",
-                   "URxvt.print_screen.file: " + printed,
-                   "-keysym." + std::string(printKey),
-                   "perl:print_screen:print"};
-    }
-    for (const std::string& resource : options_.resources) {
-        command.insert(command.end(), {"-xrm", resourceClass + resource});
-    }
-    command.insert(command.end(), options_.arguments.begin(), options_.arguments.end());
-    command.emplace_back("-e");
-    const std::vector<std::string> launch = program_->command();
-    command.insert(command.end(), launch.begin(), launch.end());
+    std::vector<std::string> command = emulatorCommand();
     // The emulator sets TERM (and rxvt-unicode COLORTERM) as it does for
     // any user; the test run's own settings of the terminal, the locale and
     // the colours do not reach it.
@@ -147,6 +99,41 @@ XTerminal::XTerminal(const XServer& server, XTerminalOptions options)
 }
 
 XTerminal::~XTerminal() = default;
+
+std::vector<std::string> XTerminal::emulatorCommand() const {
+    const std::string geometry =
+        std::to_string(options_.columns) + "x" + std::to_string(options_.rows);
+    const std::string printed = program_->file("printed");
+    const bool xterm = options_.emulator == Emulator::Xterm;
+    // The font has every glyph the program draws; the screens are read back
+    // as characters, so it matters only to the eye.
+    std::vector<std::string> command;
+    std::vector<std::string> resources;
+    if (xterm) {
+        command = {"xterm", "-geometry", geometry, "-u8", "-fa", std::string(font)};
+        // The print key prints the screen through the printer command, the
+        // colours as SGR and a form feed after the page.
+        resources = {"VT100.translations: #override <Key>" + std::string(printKey) + ": print()",
+                     "printerCommand: cat >>'" + printed + "'", "printAttributes: 2",
+                     "printerFormFeed: true"};
+    } else {
+        command = {"urxvt", "-geometry", geometry, "+sb", "-fn", "xft:" + std::string(font)};
+        command.insert(command.end(), {"-perl-lib", CLC_RXVT_EXTENSIONS, "-pe", "print_screen"});
+        command.insert(command.end(),
+                       {"-keysym." + std::string(printKey), "perl:print_screen:print"});
+        // No extension but ours, which writes to the file named.
+        resources = {"perl-ext-common:", "print_screen.file: " + printed};
+    }
+    resources.insert(resources.end(), options_.resources.begin(), options_.resources.end());
+    for (const std::string& resource : resources) {
+        command.insert(command.end(), {"-xrm", (xterm ? "XTerm*" : "URxvt.") + resource});
+    }
+    command.insert(command.end(), options_.arguments.begin(), options_.arguments.end());
+    command.emplace_back("-e");
+    const std::vector<std::string> launch = program_->command();
+    command.insert(command.end(), launch.begin(), launch.end());
+    return command;
+}
 
 std::optional<std::string> XTerminal::xdotool(std::vector<std::string> arguments) const {
     arguments.insert(arguments.begin(), "xdotool");

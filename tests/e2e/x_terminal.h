@@ -75,6 +75,7 @@ public:
     std::optional<int> exitStatus() const;
 
 private:
+    std::vector<std::string> emulatorCommand() const;
     std::optional<std::string> xdotool(std::vector<std::string> arguments) const;
 
     XTerminalOptions options_;
