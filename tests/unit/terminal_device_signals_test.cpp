@@ -44,6 +44,17 @@ struct sigaction currentAction(int signal) {
     return action;
 }
 
+// The status that a take of keys ends the program with; none if it goes on.
+std::optional<int> statusOfATake(TerminalDevice& device) {
+    try {
+        std::vector<KeyPress> keys;
+        device.takeKeys(keys);
+    } catch (const ProgramExit& exit) {
+        return exit.status;
+    }
+    return std::nullopt;
+}
+
 TEST(TerminalDeviceSignals, TerminationClosesAndEndsWithItsStatus) {
     FakeTerminal terminal(standardSize, false);
     const termios before = terminal.mode();
@@ -52,15 +63,7 @@ TEST(TerminalDeviceSignals, TerminationClosesAndEndsWithItsStatus) {
     ASSERT_TRUE(device.open());
     device.present(TextScreen{});
     ASSERT_EQ(::raise(SIGTERM), 0);
-
-    std::optional<int> status;
-    try {
-        std::vector<KeyPress> keys;
-        device.takeKeys(keys);
-    } catch (const ProgramExit& exit) {
-        status = exit.status;
-    }
-    EXPECT_EQ(status, 128 + SIGTERM);
+    EXPECT_EQ(statusOfATake(device), 128 + SIGTERM);
     EXPECT_TRUE(sameMode(terminal.mode(), before));
     EXPECT_NE(terminal.output().find("\x1b[?1049l"), std::string::npos);
     EXPECT_EQ(currentAction(SIGTERM).sa_handler, SIG_DFL);
@@ -98,15 +101,7 @@ TEST_P(TerminalDeviceFirstEndingSignal, GivesTheStatus) {
     ASSERT_TRUE(device.open());
     device.present(TextScreen{});
     for (const int signal : GetParam().signals) ASSERT_EQ(::raise(signal), 0);
-
-    std::optional<int> status;
-    try {
-        std::vector<KeyPress> keys;
-        device.takeKeys(keys);
-    } catch (const ProgramExit& exit) {
-        status = exit.status;
-    }
-    EXPECT_EQ(status, GetParam().status);
+    EXPECT_EQ(statusOfATake(device), GetParam().status);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, TerminalDeviceFirstEndingSignal,
