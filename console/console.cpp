@@ -13,6 +13,9 @@ constexpr std::string_view pressAnyKey = "Press any key to return to system";
 // Long enough that a key still held down when the message appears does not
 // answer it at once.
 constexpr std::chrono::milliseconds fatalPause{400};
+// The wait for room takes that pause in slices, so that a window made larger
+// meanwhile goes on at once.
+constexpr std::chrono::milliseconds roomPauseSlice{20};
 
 // The fatal error's message on the row below the cursor, then one empty row;
 // the prompt follows at the cursor. Gives the number of bells met.
@@ -230,7 +233,10 @@ void Console::waitForRoom() {
     CheckPointsSuspended quiet(*this);
     if (hasRoom(device_.windowSize(), roomRows_)) return;
     waitingForRoom_ = true;
-    pause(fatalPause);
+    for (auto left = fatalPause; left.count() > 0; left -= roomPauseSlice) {
+        pause(std::min(left, roomPauseSlice));
+        if (hasRoom(device_.windowSize(), roomRows_)) break;
+    }
     dropKeys();
     for (;;) {
         takeInKeys();

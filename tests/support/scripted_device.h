@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "console/console_device.h"
@@ -112,7 +113,14 @@ public:
         if (batches.front().window) window = batches.front().window;
         batches.pop_front();
     }
-    void pause(std::chrono::milliseconds) override {}
+    // The lengths of the pauses taken, in order.
+    std::vector<std::chrono::milliseconds> pauses;
+    // The window resized during the next pause.
+    std::optional<WindowSize> resizeInPause;
+    void pause(std::chrono::milliseconds length) override {
+        pauses.push_back(length);
+        if (resizeInPause) window = std::exchange(resizeInPause, std::nullopt);
+    }
     void close() override { ++closes; }
 };
 

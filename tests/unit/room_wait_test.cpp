@@ -258,6 +258,21 @@ TEST(RoomWait, AKeyDuringThePauseIsDroppedAndOneAfterItEndsTheWait) {
               "                        \xFE FoNdLe a KeY (F1 for Help) \xFE");
 }
 
+// Keys are dropped for the whole pause, but a window made larger during it
+// goes on as soon as the device has said so, not once the pause is over.
+TEST(RoomWait, AWindowThatGrowsDuringThePauseGoesOnAtOnce) {
+    const Program declined({24, 80}, [](ScriptedDevice& device) { device.type(space); });
+    const Program grown({24, 80}, [](ScriptedDevice& device) {
+        device.resizeInPause = WindowSize{25, 80};
+        device.type(space);
+    });
+    EXPECT_EQ(declined.status, 255);
+    EXPECT_GT(declined.device.pauses.size(), 1u) << "the pause is taken in slices";
+    EXPECT_EQ(grown.device.pauses.size(), 1u) << "the pause ended with the first slice";
+    EXPECT_EQ(grown.status, scriptRanDry) << "the listing goes on";
+    EXPECT_TRUE(grown.atWait(0).rowText(23).find("FoNdLe a KeY") != std::string::npos);
+}
+
 // A window shrunk while the listing runs: the program runs on, asks the
 // window once to grow, shows the notice on its last row while it stays
 // small, and takes it away when it has room again. Keys do what they did.
