@@ -21,6 +21,7 @@
 
 #include "console/program_exit.h"
 #include "forked_child.h"
+#include "ignored_signal.h"
 #include "terminal/terminal_device.h"
 
 namespace clc {
@@ -86,24 +87,6 @@ void PrintTo(const Ownership& o, std::ostream* out) {
          << " pid " << o.owner.pid;
 }
 
-// SIGIO ignored for the life of the guard: a test that enables the wake-up
-// without the back end has no handler for it.
-class SigioIgnored {
-public:
-    SigioIgnored() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        ::sigaction(SIGIO, &ignore, &previous_);
-    }
-    ~SigioIgnored() { ::sigaction(SIGIO, &previous_, nullptr); }
-    SigioIgnored(const SigioIgnored&) = delete;
-    SigioIgnored& operator=(const SigioIgnored&) = delete;
-
-private:
-    struct sigaction previous_ {};
-};
-
 struct PriorOwner {
     const char* name;
     __pid_type type;
@@ -118,7 +101,8 @@ const PriorOwner priorOwners[] = {
 class InputWakeupOwner : public ::testing::TestWithParam<PriorOwner> {};
 
 TEST_P(InputWakeupOwner, SendsSigioToThisProcessOnlyWhileEnabled) {
-    const SigioIgnored quiet;
+    // A test that enables the wake-up without the back end has no handler for it.
+    const testing::IgnoredSignal quiet(SIGIO);
     const Pty pty;
     const f_owner_ex prior{GetParam().type, GetParam().ownGroup ? ::getpgrp() : 0};
     ASSERT_EQ(::fcntl(pty.slave, F_SETOWN_EX, &prior), 0);
@@ -141,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Owners, InputWakeupOwner, ::testing::ValuesIn(priorOwne
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(InputWakeup, LeavesAnythingButATerminalAlone) {
-    const SigioIgnored quiet;
+    const testing::IgnoredSignal quiet(SIGIO);
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     const int devNull = ::open("/dev/null", O_RDONLY);
@@ -158,7 +142,7 @@ TEST(InputWakeup, LeavesAnythingButATerminalAlone) {
 }
 
 TEST(InputWakeup, LeavesAWakeUpThatIsNotItsOwnAlone) {
-    const SigioIgnored quiet;
+    const testing::IgnoredSignal quiet(SIGIO);
     const Pty pty;
     ASSERT_EQ(::fcntl(pty.slave, F_SETFL, ::fcntl(pty.slave, F_GETFL) | O_ASYNC), 0);
     const Ownership before = ownershipOf(pty.slave);

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <string.h>
 
+#include "ignored_signal.h"
 #include "terminal/signal_watch.h"
 
 namespace clc {
@@ -16,28 +17,10 @@ void (*handlerOf(int signal))(int) {
     return action.sa_handler;
 }
 
-// The signal ignored for the scope's length, as a shell leaves it.
-class Ignored {
-public:
-    explicit Ignored(int signal) : signal_(signal) {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        ::sigaction(signal_, &ignore, &previous_);
-    }
-    ~Ignored() { ::sigaction(signal_, &previous_, nullptr); }
-    Ignored(const Ignored&) = delete;
-    Ignored& operator=(const Ignored&) = delete;
-
-private:
-    int signal_;
-    struct sigaction previous_ {};
-};
-
 TEST(SignalWatchIgnored, SignalsTheShellIgnoredStayIgnored) {
     for (const int signal : {SIGTSTP, SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
         SCOPED_TRACE(sigabbrev_np(signal));
-        const Ignored ignored(signal);
+        const testing::IgnoredSignal ignored(signal);
         {
             SignalWatch watch;
             ASSERT_TRUE(watch.start());
