@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -28,7 +29,8 @@ int millisecondsLeft(Clock::time_point deadline) {
 }  // namespace
 
 PtySession::PtySession(const std::vector<std::string>& argv, int rows, int columns,
-                       std::string_view term) {
+                       std::string_view term)
+    : rows_(rows), columns_(columns) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
@@ -90,9 +92,29 @@ Burst PtySession::readBurst(std::chrono::milliseconds quiet, std::chrono::millis
         }
         burst.lastByte = Clock::now();
         burst.bytes.append(buffer, static_cast<std::size_t>(n));
+        answerQuestions(std::string_view(buffer, static_cast<std::size_t>(n)));
         deadline = burst.lastByte + quiet;
     }
     return burst;
+}
+
+void PtySession::answerQuestions(std::string_view bytes) {
+    constexpr std::string_view question = "\x1b[6n";
+    // A question may straddle two reads.
+    const std::size_t from =
+        std::max(transcript_.size(), fed_ + question.size() - 1) - (question.size() - 1);
+    transcript_.append(bytes);
+    if (transcript_.find(question, from) == std::string::npos) return;
+    if (!emulator_) {
+        emulator_.reset(vterm_new(rows_, columns_));
+        vterm_set_utf8(emulator_.get(), 1);
+        vterm_screen_reset(vterm_obtain_screen(emulator_.get()), 1);
+    }
+    vterm_input_write(emulator_.get(), transcript_.data() + fed_, transcript_.size() - fed_);
+    fed_ = transcript_.size();
+    char answer[256];
+    const std::size_t length = vterm_output_read(emulator_.get(), answer, sizeof answer);
+    send(std::string_view(answer, length));
 }
 
 void PtySession::drain(std::chrono::milliseconds length) {

@@ -1,12 +1,15 @@
 // One program run in a pseudo-terminal of its own, as a user at an 80x25
 // xterm would run it: keys written to it, its output read back with the
 // time each byte arrived, its processor time and peak memory read from the
-// kernel's own accounting.
+// kernel's own accounting. A question for the cursor's position is answered
+// as the terminal would answer it, from libvterm fed with what came before.
 #pragma once
 
 #include <sys/types.h>
+#include <vterm.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +57,20 @@ public:
     int finish(std::chrono::milliseconds limit);
 
 private:
+    // Answers DSR 6 (CSI 6n) in what was read, if it is there.
+    void answerQuestions(std::string_view bytes);
+
+    int rows_;
+    int columns_;
+    struct EmulatorFree {
+        void operator()(VTerm* vt) const { vterm_free(vt); }
+    };
+    // Everything read, for the emulator to work out an answer from; it is
+    // fed only when a question comes, so that the time of each read is the
+    // time its bytes came.
+    std::string transcript_;
+    std::size_t fed_ = 0;
+    std::unique_ptr<VTerm, EmulatorFree> emulator_;
     int master_ = -1;
     pid_t child_ = -1;
     Clock::time_point started_{};
