@@ -136,5 +136,7 @@ int main(int argc, char* argv[]) {
     }
     clc::TerminalProfile profile = *choice.profile;
     profile.encoding = localeEncoding();
+    // Only UTF-8 sends glyphs that some terminals draw two cells wide.
+    profile.asksGlyphWidth = profile.encoding == clc::GlyphEncoding::Utf8;
     return runViewer(profile);
 }

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -40,7 +41,8 @@ bool KeyIntake::take(std::vector<KeyPress>& into) {
     if (mustRead()) readWaiting(into);
     // A lone Esc is the Esc key once nothing can follow it any more, or no
     // longer soon.
-    if (decoder_.pending() && (input_ == Input::Ended || typedAhead ||
+    const bool reportOnItsWay = reportExpected_ && decoder_.held() > 1;
+    if (decoder_.pending() && (input_ == Input::Ended || (typedAhead && !reportOnItsWay) ||
                                Clock::now() - lastInput_ >= KeyDecoder::escapeTimeout)) {
         decoder_.timeout(into);
     }
@@ -99,9 +101,12 @@ bool KeyIntake::pollReadable() {
     return ready > 0;
 }
 
-void KeyIntake::wait() {
-    int timeoutMs = -1;
-    if (decoder_.pending()) timeoutMs = millisecondsUntil(lastInput_ + KeyDecoder::escapeTimeout);
+void KeyIntake::wait(int limitMs) {
+    int timeoutMs = limitMs;
+    if (decoder_.pending()) {
+        const int escapeMs = millisecondsUntil(lastInput_ + KeyDecoder::escapeTimeout);
+        timeoutMs = timeoutMs < 0 ? escapeMs : std::min(timeoutMs, escapeMs);
+    }
     std::array<pollfd, 2> fds{{{inputFd_, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}}};
     const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
     // The wait watches the input itself; see SignalWatch::muteInputSignal().

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include "codec/glyph_encoding.h"
@@ -42,9 +43,19 @@ public:
     // before the end.
     bool take(std::vector<KeyPress>& into);
     bool ended() const { return input_ == Input::Ended; }
-    // Blocks, costing no CPU, until the input is readable, a signal arrives
-    // or a lone Esc has waited long enough to be the Esc key.
-    void wait();
+    // The last cursor position report among what the takes read since the
+    // last call; reports are no key presses.
+    std::optional<KeyDecoder::CursorPosition> takeCursorReport() {
+        return decoder_.takeCursorReport();
+    }
+    // While a report is expected, a sequence begun among the keys typed
+    // ahead may be that report, still on its way: it is not cut short as
+    // the typed-ahead Esc is.
+    void expectReport(bool expected) { reportExpected_ = expected; }
+    // Blocks, costing no CPU, until the input is readable, a signal arrives,
+    // a lone Esc has waited long enough to be the Esc key, or `limitMs` (if
+    // not negative) has passed.
+    void wait(int limitMs = -1);
 
 private:
     // What the intake knows of the bytes at the input.
@@ -66,6 +77,7 @@ private:
     InputWakeup wakeup_;
     KeyDecoder decoder_;
     Input input_ = Input::TypedAhead;
+    bool reportExpected_ = false;
     std::chrono::steady_clock::time_point lastInput_{};
 };
 

@@ -4,9 +4,11 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "codec/display_modes.h"
 #include "codec/escape_sequences.h"
+#include "codec/glyph_width_probe.h"
 #include "console/program_exit.h"
 #include "terminal/bounded_write.h"
 #include "terminal/milliseconds_until.h"
@@ -16,6 +18,12 @@ namespace clc {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long the first frame waits, from the question on, for the answer to
+// how wide the terminal draws the glyphs of ambiguous width: a terminal at
+// hand answers within a few milliseconds, and one that answers later still
+// has the picture drawn again. One that never answers costs this once.
+constexpr std::chrono::milliseconds glyphWidthWait{100};
 
 // tcsetattr, again when a signal cuts it short. TCSANOW: the output flags
 // are never changed, so nothing needs draining, and waiting for a terminal
@@ -51,6 +59,7 @@ bool TerminalDevice::open() {
     renderer_.setEraseFillsBackground(profile_.eraseFillsBackground);
     renderer_.setEncoding(profile_.encoding);
     renderer_.setColourForm(profile_.colours);
+    renderer_.setCursorColour(profile_.setsCursorColour);
     keys_.setEncoding(profile_.encoding);
 
     // Input that is not a terminal (redirected) has no mode to change; it is
@@ -64,6 +73,8 @@ bool TerminalDevice::open() {
     size_ = window_.read();
     neededRows_ = SizeNegotiation::minimumRows;
     keys_.begin();
+    heldKeys_.clear();
+    widthQuestion_ = WidthQuestion::None;
     signals_.clear();
 
     // Without the handlers (another device owns them) the program still
@@ -74,6 +85,7 @@ bool TerminalDevice::open() {
     enterRawMode();
     keys_.startWakeup();
     enterDisplay(Entry::First);
+    askGlyphWidth();
     takeSize();
     return roomFor(SizeNegotiation::minimumRows);
 }
@@ -142,6 +154,7 @@ bool TerminalDevice::displayShown() const {
 std::string TerminalDevice::restoreBytes() const {
     std::string bytes(escape::defaultRendition);
     bytes += renderer_.cursorShapeReset();
+    bytes += renderer_.cursorColourReset();
     bytes += escape::eraseDisplay;
     bytes += escape::cursorHome;
     bytes += resetDisplayModes();
@@ -178,6 +191,7 @@ void TerminalDevice::giveBack() {
         const std::string bytes = restoreBytes();
         writeWithin(outputFd_, bytes.data(), bytes.size(), giveBackWaitMs, outputNonBlocking_);
         renderer_.cursorShapeGivenBack();
+        renderer_.cursorColourGivenBack();
     }
 }
 
@@ -313,13 +327,19 @@ void TerminalDevice::endForLostTerminal() {
 
 void TerminalDevice::present(const TextScreen& screen) {
     answerSignals();
+    awaitGlyphWidth();
     // Again, whole, after a stop that cut the frame short.
     do {
         repaintDue_ = false;
-        const bool ownShape = renderer_.cursorShapeReset().empty();
+        const auto resets = [this] {
+            return std::pair(renderer_.cursorShapeReset().empty(),
+                             renderer_.cursorColourReset().empty());
+        };
+        const auto before = resets();
         renderer_.render(screen, writer_.output());
-        // From the first shape sent on, a crash gives the terminal its own back.
-        if (ownShape && !renderer_.cursorShapeReset().empty()) armEmergency();
+        // A crash gives the terminal its own cursor shape and colour back
+        // once they were replaced, and only then.
+        if (resets() != before) armEmergency();
         flush();
     } while (repaintDue_);
 }
@@ -343,13 +363,62 @@ void TerminalDevice::flush() {
 }
 
 // ---------------------------------------------------------------------------
+// The glyphs of ambiguous width
+
+// Asked with the display, before the program builds its first frame, so that
+// the answer is on its way meanwhile; that frame draws over the question's
+// glyph.
+void TerminalDevice::askGlyphWidth() {
+    if (!profile_.asksGlyphWidth || profile_.encoding != GlyphEncoding::Utf8) return;
+    showDisplay();
+    writer_.writeRequest(glyphWidthQuestion());
+    widthQuestion_ = WidthQuestion::Awaited;
+    widthDeadline_ = Clock::now() + glyphWidthWait;
+    keys_.expectReport(true);
+}
+
+// The first frame waits for the answer, no longer than glyphWidthWait from
+// the question. Keys read meanwhile are held, in their order, for the next
+// take of keys.
+void TerminalDevice::awaitGlyphWidth() {
+    while (widthQuestion_ == WidthQuestion::Awaited) {
+        const bool more = takeKeysInto(heldKeys_);
+        if (widthQuestion_ != WidthQuestion::Awaited) return;
+        if (!more || Clock::now() >= widthDeadline_) {
+            widthQuestion_ = WidthQuestion::Late;
+            return;
+        }
+        keys_.wait(millisecondsUntil(widthDeadline_));
+        answerSignals();
+    }
+}
+
+// A report for the question's row answers it, however late; the renderer
+// repaints if the glyphs must go out otherwise. False once the input has
+// ended with no press before the end.
+bool TerminalDevice::takeKeysInto(std::vector<KeyPress>& into) {
+    answerSignals();
+    const bool more = keys_.take(into);
+    const auto report = keys_.takeCursorReport();
+    if (!report || widthQuestion_ == WidthQuestion::None) return more;
+    if (const auto width = glyphWidthOfAnswer(*report)) {
+        widthQuestion_ = WidthQuestion::None;
+        keys_.expectReport(false);
+        renderer_.setAmbiguousWidth(*width);
+    }
+    return more;
+}
+
+// ---------------------------------------------------------------------------
 // Input
 
 void TerminalDevice::takeKeys(std::vector<KeyPress>& into) {
-    answerSignals();
+    into.insert(into.end(), heldKeys_.begin(), heldKeys_.end());
+    const bool held = !heldKeys_.empty();
+    heldKeys_.clear();
     // When the input has ended, the presses that came before the end were
     // given by the take before.
-    if (!keys_.take(into)) endForLostTerminal();
+    if (!takeKeysInto(into) && !held) endForLostTerminal();
 }
 
 void TerminalDevice::waitForInput() {
@@ -357,7 +426,8 @@ void TerminalDevice::waitForInput() {
     // Whatever this changed must be shown before the wait, which may be long:
     // the console presents on its way back.
     if (!repaintDue_) flush();
-    if (repaintDue_ || keys_.ended()) return;  // at an end, the next takeKeys ends the program
+    if (repaintDue_ || keys_.ended() || !heldKeys_.empty())
+        return;  // at an end, the next takeKeys ends the program
     keys_.wait();
     answerSignals();
 }

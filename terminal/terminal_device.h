@@ -112,6 +112,14 @@ private:
     // Writes what is collected; answers the signal that cut it short.
     void flush();
 
+    // The question of how wide the terminal draws the glyphs of ambiguous
+    // width (UTF-8 only): not asked or answered, awaited by the first frame,
+    // or still open after that wait.
+    enum class WidthQuestion { None, Awaited, Late };
+    void askGlyphWidth();
+    void awaitGlyphWidth();
+    bool takeKeysInto(std::vector<KeyPress>& into);
+
     int inputFd_;
     int outputFd_;
     TerminalProfile profile_;
@@ -133,6 +141,10 @@ private:
     bool repaintDue_ = false;
     int neededRows_ = SizeNegotiation::minimumRows;
     std::optional<WindowSize> size_;
+    WidthQuestion widthQuestion_ = WidthQuestion::None;
+    std::chrono::steady_clock::time_point widthDeadline_{};
+    // Keys read while the first frame waited for the answer, for the next take.
+    std::vector<KeyPress> heldKeys_;
 };
 
 }  // namespace clc

@@ -78,6 +78,14 @@ public:
 
     int slave() const { return slave_->get(); }
 
+    // From now on the terminal answers a question for the cursor's position
+    // (DSR 6) as a terminal would that draws every character beyond ASCII
+    // `cells` cells wide; 0 leaves it unanswered, as before.
+    void answerPositionQuestions(int cells) {
+        std::lock_guard lock(mutex_);
+        answerCells_ = cells;
+    }
+
     void type(std::string_view bytes) {
         ASSERT_EQ(::write(master_->get(), bytes.data(), bytes.size()),
                   static_cast<ssize_t>(bytes.size()));
@@ -95,8 +103,10 @@ public:
         EXPECT_TRUE(seen) << "the output never came through";
         const std::size_t at = seen ? seen_.find(marker) : seen_.size();
         std::string taken = seen_.substr(0, at);
-        seen_.erase(0, seen ? at + marker.size() : at);
+        const std::size_t takenLength = seen ? at + marker.size() : at;
+        seen_.erase(0, takenLength);
         scanned_ = 0;
+        answered_ = answered_ > takenLength ? answered_ - takenLength : 0;
         return taken;
     }
 
@@ -159,6 +169,7 @@ private:
         std::lock_guard lock(mutex_);
         seen_.append(buffer, static_cast<std::size_t>(n));
         if (obeysResize_) obeyResizeRequests();
+        if (answerCells_ > 0) answerPositionQuestions();
         arrived_.notify_all();
         return true;
     }
@@ -181,6 +192,35 @@ private:
         }
     }
 
+    // The position after the last CUP (ESC [ row ; column H) before the
+    // question and the characters written since; no other move is followed.
+    void answerPositionQuestions() {
+        for (;;) {
+            const std::size_t at = seen_.find("\x1b[6n", answered_);
+            if (at == std::string::npos) return;
+            answered_ = at + 4;
+            int row = 1;
+            int column = 1;
+            const std::size_t move = seen_.rfind("\x1b[", at == 0 ? 0 : at - 1);
+            std::size_t end = seen_.find('H', move);
+            if (move == std::string::npos || end > at) {
+                end = at;  // no move: counted from the top left
+            } else {
+                std::sscanf(seen_.c_str() + move, "\x1b[%d;%d", &row, &column);
+                end += 1;
+            }
+            for (std::size_t i = end; i < at; ++i) {
+                const auto byte = static_cast<unsigned char>(seen_[i]);
+                if (byte >= 0x20 && byte < 0x7F) column += 1;
+                if (byte >= 0xC0) column += answerCells_;
+            }
+            const std::string answer =
+                "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "R";
+            EXPECT_EQ(::write(master_->get(), answer.data(), answer.size()),
+                      static_cast<ssize_t>(answer.size()));
+        }
+    }
+
     void stopReading() {
         if (!reader_.joinable()) return;
         const char byte = 0;
@@ -195,6 +235,8 @@ private:
     std::condition_variable arrived_;
     std::string seen_;
     std::size_t scanned_ = 0;
+    int answerCells_ = 0;
+    std::size_t answered_ = 0;
     int marks_ = 0;
 };
 

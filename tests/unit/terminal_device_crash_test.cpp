@@ -95,6 +95,8 @@ TEST_P(TerminalDeviceCrash, GivesBackTheModeWhereItWasReadAndTheDisplayWhereItWe
     EXPECT_NE(output.find("\x1b[?1049l"), std::string::npos);
     EXPECT_EQ(output.find("\x1b[0 q") != std::string::npos, c.shapeSent)
         << "the terminal's own cursor shape is put back only if it was changed";
+    EXPECT_EQ(output.find("\x1b]112\a") != std::string::npos, c.shapeSent)
+        << "so is its own cursor colour, which the shown cursor replaced";
 }
 
 INSTANTIATE_TEST_SUITE_P(Crashes, TerminalDeviceCrash, ::testing::ValuesIn(crashCases),

@@ -1,5 +1,5 @@
 // Taking the terminal and giving it back: raw mode, the alternate screen, the
-// cursor, in each dialect.
+// cursor and its colour, in each dialect.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -10,6 +10,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fake_terminal.h"
@@ -91,20 +92,31 @@ TEST(TerminalDeviceMode, DestructionGivesTheTerminalBack) {
 }
 
 // What each dialect sends for the cursor, and what it must never send: the
-// Linux console prints the "q" of any DECSCUSR, and xterm takes the
-// console's cursor size for something else.
+// Linux console prints the "q" of any DECSCUSR and takes an OSC for a
+// palette change of its own, and xterm takes the console's cursor size for
+// something else. Xterm's kin give the cursor the display's light grey while
+// it shows, and the terminal's own colour back.
 struct DialectCase {
     const char* name;
     TerminalDialect dialect;
     const char* block;
     const char* reset;
     std::vector<const char*> foreign;
+    bool colour;
 };
 
 const DialectCase dialectCases[] = {
-    {"Xterm", TerminalDialect::Xterm, "\x1b[2 q", "\x1b[0 q", {"\x1b[?6c", "\x1b[?0c"}},
-    {"LinuxConsole", TerminalDialect::LinuxConsole, "\x1b[?6c", "\x1b[?0c", {" q"}},
+    {"Xterm", TerminalDialect::Xterm, "\x1b[2 q", "\x1b[0 q", {"\x1b[?6c", "\x1b[?0c"}, true},
+    {"LinuxConsole", TerminalDialect::LinuxConsole, "\x1b[?6c", "\x1b[?0c", {" q", "\x1b]"}, false},
 };
+
+constexpr std::string_view greyCursor = "\x1b]12;#AAAAAA\a";
+constexpr std::string_view ownCursorColour = "\x1b]112\a";
+
+// The profile that the choice of terminal gives the dialect.
+TerminalProfile profileOf(const DialectCase& c) {
+    return {.dialect = c.dialect, .setsCursorColour = c.colour};
+}
 
 void PrintTo(const DialectCase& c, std::ostream* out) {
     *out << c.name;
@@ -121,7 +133,7 @@ protected:
 
 TEST_P(TerminalDeviceDialect, OpenEntersAndCloseLeavesTheAlternateScreen) {
     FakeTerminal terminal(standardSize, false);
-    TerminalDevice device(terminal.slave(), terminal.slave(), {.dialect = GetParam().dialect});
+    TerminalDevice device(terminal.slave(), terminal.slave(), profileOf(GetParam()));
     ASSERT_TRUE(device.open());
     device.present(TextScreen{});
     const std::string opening = terminal.output();
@@ -135,6 +147,7 @@ TEST_P(TerminalDeviceDialect, OpenEntersAndCloseLeavesTheAlternateScreen) {
     device.present(screen);
     const std::string frame = terminal.output();
     EXPECT_NE(frame.find(GetParam().block), std::string::npos);
+    EXPECT_EQ(frame.find(greyCursor) != std::string::npos, GetParam().colour);
 
     device.close();
     const std::string closing = terminal.output();
@@ -146,6 +159,7 @@ TEST_P(TerminalDeviceDialect, OpenEntersAndCloseLeavesTheAlternateScreen) {
     for (const char* sequence : {"\x1b[?25h", "\x1b[?7h", GetParam().reset, "\x1b[1;1H"}) {
         EXPECT_NE(closing.find(sequence), std::string::npos) << sequence + 1;
     }
+    EXPECT_EQ(closing.find(ownCursorColour) != std::string::npos, GetParam().colour);
     EXPECT_EQ(closing.find("\x1b[8;"), std::string::npos) << "the window was never enlarged";
     expectNothingForeign(opening + frame + closing);
 
@@ -163,7 +177,7 @@ TEST_P(TerminalDeviceDialect, CrashGivesTheTerminalBack) {
     if (child == 0) {
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
-        TerminalDevice device(terminal.slave(), terminal.slave(), {.dialect = GetParam().dialect});
+        TerminalDevice device(terminal.slave(), terminal.slave(), profileOf(GetParam()));
         device.open();
         TextScreen screen;
         screen.setCursorShape(CursorShape::Block);
@@ -179,6 +193,7 @@ TEST_P(TerminalDeviceDialect, CrashGivesTheTerminalBack) {
     EXPECT_NE(output.find("\x1b[?1049h"), std::string::npos);
     EXPECT_NE(output.find("\x1b[?1049l"), std::string::npos);
     EXPECT_NE(output.find(GetParam().reset), std::string::npos);
+    EXPECT_EQ(output.find(ownCursorColour) != std::string::npos, GetParam().colour);
     expectNothingForeign(output);
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -37,6 +38,9 @@ using testing::patience;
 using testing::sameMode;
 using testing::standardSize;
 using testing::VirtualTerminal;
+
+constexpr std::string_view greyCursor = "\x1b]12;#AAAAAA\a";
+constexpr std::string_view ownCursorColour = "\x1b]112\a";
 
 struct sigaction currentAction(int signal) {
     struct sigaction action {};
@@ -165,7 +169,8 @@ TEST(TerminalDeviceSignals, OnlyOneDeviceOwnsTheSignals) {
 
 // A device in a child process that shows "ready" and waits for keys, adding
 // to the screen for each, until a signal ends it; for the signals that would
-// stop or end the test itself.
+// stop or end the test itself. It shows the cursor, as the line editor does,
+// which takes the cursor's colour.
 class WaitingChild {
 public:
     explicit WaitingChild(FakeTerminal& terminal)
@@ -175,6 +180,7 @@ public:
               try {
                   TextScreen screen;
                   screen.write("ready");
+                  screen.setCursorShape(CursorShape::Block);
                   for (;;) {
                       device.present(screen);
                       std::vector<KeyPress> keys;
@@ -243,11 +249,13 @@ class TerminalDeviceChildSignals : public WithWaitingChild<::testing::Test> {};
 class TerminalDeviceEndingSignal : public WithWaitingChild<::testing::TestWithParam<int>> {};
 
 TEST_P(TerminalDeviceEndingSignal, GivesTheTerminalBackAndEndsWithItsStatus) {
-    outputUntil(terminal, "ready");
+    EXPECT_NE(outputUntil(terminal, "ready").find(greyCursor), std::string::npos);
     child.send(GetParam());
     EXPECT_EQ(child.waitExit(), 128 + GetParam());
     EXPECT_TRUE(sameMode(terminal.mode(), before));
-    EXPECT_NE(terminal.output().find("\x1b[?1049l"), std::string::npos);
+    const std::string closing = terminal.output();
+    EXPECT_NE(closing.find("\x1b[?1049l"), std::string::npos);
+    EXPECT_NE(closing.find(ownCursorColour), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalDeviceEndingSignal,
@@ -315,7 +323,7 @@ TEST_F(TerminalDeviceChildSignals, TerminalThatDrainsSoonAfterStillGetsTheDispla
     terminal.holdOutput(false);
     EXPECT_EQ(child.waitExit(), 128 + SIGTERM);
     EXPECT_TRUE(sameMode(terminal.mode(), before));
-    outputUntil(terminal, "\x1b[?1049l");
+    EXPECT_NE(outputUntil(terminal, "\x1b[?1049l").find(ownCursorColour), std::string::npos);
 }
 
 TEST_F(TerminalDeviceChildSignals, StopGivesTheTerminalBackUntilContinued) {
@@ -323,12 +331,15 @@ TEST_F(TerminalDeviceChildSignals, StopGivesTheTerminalBackUntilContinued) {
 
     child.send(SIGTSTP);
     ASSERT_TRUE(child.waitStopped());
-    EXPECT_NE(terminal.output().find("\x1b[?1049l"), std::string::npos);
+    const std::string stopped = terminal.output();
+    EXPECT_NE(stopped.find("\x1b[?1049l"), std::string::npos);
+    EXPECT_NE(stopped.find(ownCursorColour), std::string::npos);
     EXPECT_TRUE(sameMode(terminal.mode(), before));
 
     child.send(SIGCONT);
     const std::string again = outputUntil(terminal, "ready");
     EXPECT_LT(again.find("\x1b[?1049h"), again.find("ready")) << "repainted without a key";
+    EXPECT_NE(again.find(greyCursor), std::string::npos) << "the cursor still shows";
     EXPECT_TRUE(isRaw(terminal.mode()));
 
     child.send(SIGTERM);
