@@ -370,6 +370,8 @@ void TerminalDevice::flush() {
 // glyph.
 void TerminalDevice::askGlyphWidth() {
     if (!profile_.asksGlyphWidth || profile_.encoding != GlyphEncoding::Utf8) return;
+    // In a window of one row the answer would be for row 1, which reads as a key.
+    if (size_ && size_->rows < 2) return;
     showDisplay();
     writer_.writeRequest(glyphWidthQuestion());
     widthQuestion_ = WidthQuestion::Awaited;
