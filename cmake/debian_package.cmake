@@ -4,6 +4,8 @@
 # binaries with `file`), from the libraries the binary links.
 # `cpack --config CPackSourceConfig.cmake` makes the source tarball.
 set(CPACK_GENERATOR DEB)
+# Into the build tree wherever cpack is run from (-B says otherwise).
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "the clc authors")
