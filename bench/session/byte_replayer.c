@@ -7,9 +7,11 @@
  * The recording is one file of chunks, each a 4-byte little-endian length
  * and its bytes: the first screen, then one chunk per page advance.
  * Usage: clc_byte_replayer RECORDING */
+#define _GNU_SOURCE /* memmem */
 #include <fcntl.h>
 #include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -47,8 +49,16 @@ int main(int argc, char** argv) {
         at += 4;
         if (length > size - at) break;
         if (!first && read(0, &key, 1) != 1) break;
-        first = 0;
         if (write(1, data + at, length) != (ssize_t)length) break;
+        /* A first screen that asks for the cursor's position (clc's question
+         * of the glyphs' width) gets an answer, CSI row ; column R, which is
+         * no key: it is read up to its end. */
+        if (first && memmem(data + at, length, "\033[6n", 4) != NULL) {
+            do {
+                if (read(0, &key, 1) != 1) break;
+            } while (key != 'R');
+        }
+        first = 0;
         at += length;
     }
     if (read(0, &key, 1) < 0) key = 0;
