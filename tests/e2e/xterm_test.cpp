@@ -151,5 +151,20 @@ TEST_F(Xterm, WaitsForRoomAndGoesOnWhenTheWindowIsResized) {
     EXPECT_EQ(pressUntilExit(xterm, "space"), 0);
 }
 
+// An xterm that draws the glyphs of ambiguous width two cells wide, as CJK
+// users set it: the program finds that out and draws them as their ASCII
+// stand-ins, so every screen keeps its columns.
+TEST_F(Xterm, WideAmbiguousGlyphsGiveWayToStandInsThatKeepTheColumns) {
+    XTerminalOptions options;
+    options.rows = 43;
+    options.arguments = {"-cjk_width"};
+    XTerminal xterm(server(), options);
+    ASSERT_EQ(xterm.failure(), "");
+    ASSERT_TRUE(showsEventually(xterm, inAscii(framePage(listingPage(1)))));
+    ASSERT_TRUE(pressed(xterm, {"F2"}));
+    ASSERT_TRUE(showsEventually(xterm, inAscii(closingScreen())));
+    EXPECT_EQ(pressUntilExit(xterm, "space"), 0);
+}
+
 }  // namespace
 }  // namespace clc::e2e
