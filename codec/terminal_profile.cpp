@@ -14,6 +14,11 @@ TerminalChoice noScreen(std::string why) {
     return {std::nullopt, std::move(why)};
 }
 
+// rxvt and its kin (rxvt-unicode) take OSC 12 but neither give the colour
+// back on OSC 112 nor say what it was when asked, so a colour set there
+// would outlive the program; their entries name no Cs either.
+constexpr std::string_view cursorColourKeptFamily = "rxvt";
+
 // Fewer colours than the 8 of ANSI's SGR 30..37 are none the screens can use.
 constexpr int fewestColours = 8;
 
@@ -47,11 +52,15 @@ TerminalChoice chooseTerminal(std::string_view term,
         }
         if (capabilities->linuxCursorSizes) profile.dialect = TerminalDialect::LinuxConsole;
         profile.eraseFillsBackground = capabilities->erasesInBackground;
-        // Few entries of xterm's kin name Cs (rxvt-unicode's and mlterm's
-        // do not), and all of them take OSC 12; the Linux console would take
-        // it for a palette change of its own.
+        // Few entries of xterm's kin name Cs (mlterm's does not), and all of
+        // them take OSC 12; the Linux console would take it for a palette
+        // change of its own.
         profile.setsCursorColour =
             capabilities->setsCursorColour || profile.dialect == TerminalDialect::Xterm;
+    }
+    if (term.starts_with(cursorColourKeptFamily) &&
+        !(capabilities && capabilities->setsCursorColour)) {
+        profile.setsCursorColour = false;
     }
     profile.colours = colourFormFor(capabilities, colours);
     // The line editor's cursor keeps the terminal's own colour too.

@@ -43,7 +43,9 @@ TEST(TerminalChoice, KnownTerminalsThatCanDrawGetTheirDialectAndErase) {
         // is not taken from the colour count.
         {"xterm", TerminalDialect::Xterm, true},
         {"xterm-256color", TerminalDialect::Xterm, true},
-        {"rxvt-unicode", TerminalDialect::Xterm, true},
+        // rxvt's kin take OSC 12 but cannot give the colour back.
+        {"rxvt-unicode", TerminalDialect::Xterm, true, false},
+        {"rxvt-unicode-256color", TerminalDialect::Xterm, true, false},
         {"alacritty", TerminalDialect::Xterm, true},
         // GNU screen and tmux do not erase in the current background (no bce).
         {"screen", TerminalDialect::Xterm, false},
@@ -87,6 +89,11 @@ TEST(TerminalChoice, TypesTheDatabaseDoesNotKnowAreSpokenToAsXterm) {
         EXPECT_TRUE(choice.profile->setsCursorColour);
         EXPECT_EQ(choice.whyNoScreen, "");
     }
+    // rxvt's kin keep a cursor colour set for good, known to the database or
+    // not, unless their entry says how to give it back.
+    EXPECT_FALSE(chooseTerminal("rxvt-unicode-24bit", std::nullopt).profile->setsCursorColour);
+    EXPECT_TRUE(chooseTerminal("rxvt-custom", TerminalCapabilities{.setsCursorColour = true})
+                    .profile->setsCursorColour);
     // The same through the database, for a name that no database holds.
     const TerminalChoice unknown = chooseTerminal("clc-no-such-terminal");
     ASSERT_TRUE(unknown.profile) << unknown.whyNoScreen;
