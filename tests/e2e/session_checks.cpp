@@ -63,14 +63,6 @@ ExitStatus pressUntilExit(TerminalSession& session, std::string_view key) {
     return session.waitExit();
 }
 
-char processState(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string all;
-    std::getline(file, all);
-    const std::size_t close = all.rfind(')');
-    return close != std::string::npos && close + 2 < all.size() ? all[close + 2] : '\0';
-}
-
 ::testing::AssertionResult terminalGivenBack(const TerminalSession& session) {
     std::string faults;
     if (!sameSettings(session.settingsBefore(), session.settingsNow())) {

@@ -9,6 +9,7 @@
 
 #include "tests/e2e/expected_screen.h"
 #include "tests/e2e/terminal_session.h"
+#include "tests/support/process_state.h"
 
 namespace clc::e2e {
 
@@ -38,8 +39,7 @@ SessionOptions sized(int rows, int columns, SizeRequests requests = SizeRequests
 // program takes it. The status it ended with, or How::Running.
 ExitStatus pressUntilExit(TerminalSession& session, std::string_view key);
 
-// The state letter of /proc/<pid>/stat: 'T' once the process is stopped.
-char processState(pid_t pid);
+using ::clc::testing::processState;
 
 // What the program owes the terminal on every way out: its settings as they
 // were, the normal screen, the cursor shown.

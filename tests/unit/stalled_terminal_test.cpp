@@ -16,7 +16,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -27,6 +26,7 @@
 #include "console/program_exit.h"
 #include "console/text_screen.h"
 #include "terminal/terminal_device.h"
+#include "tests/support/process_state.h"
 
 namespace clc {
 namespace {
@@ -127,15 +127,7 @@ private:
     ::_exit(101);
 }
 
-// The process state letter of /proc/<pid>/stat ('S' while it sleeps in a
-// system call), or 0 if there is none to read.
-char processState(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string all;
-    std::getline(file, all);
-    const std::size_t close = all.rfind(')');
-    return close != std::string::npos && close + 2 < all.size() ? all[close + 2] : '\0';
-}
+using ::clc::testing::processState;
 
 bool eventually(const std::function<bool()>& done) {
     const auto deadline = Clock::now() + patience;
