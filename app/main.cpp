@@ -136,7 +136,8 @@ int main(int argc, char* argv[]) {
     }
     clc::TerminalProfile profile = *choice.profile;
     profile.encoding = localeEncoding();
-    // Only UTF-8 sends glyphs that some terminals draw two cells wide.
-    profile.asksGlyphWidth = profile.encoding == clc::GlyphEncoding::Utf8;
+    // A real terminal is asked how wide it draws the glyphs of ambiguous
+    // width; the device does so where the encoding sends such glyphs.
+    profile.asksGlyphWidth = true;
     return runViewer(profile);
 }

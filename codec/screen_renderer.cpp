@@ -102,9 +102,9 @@ void ScreenRenderer::invalidate() {
 
 void ScreenRenderer::render(const TextScreen& screen, std::string& out) {
     // A revision names one state of a screen's content in the whole process,
-    // so a screen put in the drawn one's place is never taken for it.
-    if (valid_ && &screen == frontScreen_ && screen.revision() == frontRevision_) return;
-    frontScreen_ = &screen;
+    // wherever the screen stands: one put in the drawn one's place is never
+    // taken for it, and an unchanged copy holds what is drawn already.
+    if (valid_ && screen.revision() == frontRevision_) return;
     frontRevision_ = screen.revision();
 
     // Hiding comes first, so that the cursor is not seen travelling over the

@@ -149,7 +149,6 @@ private:
     int visibleRows_ = 0;
     int visibleColumns_ = 0;
     std::vector<FrontCell> front_;
-    const TextScreen* frontScreen_ = nullptr;
     std::uint64_t frontRevision_ = 0;
 
     // The pens the terminal holds (ColourRenditions), the default at first.

@@ -47,7 +47,7 @@ std::string SizeNegotiation::growRequest(const WindowSize& size, int rows) {
 std::optional<WindowSize> SizeNegotiation::waitToFit(int rows, SignalInbox& signals) const {
     std::optional<WindowSize> size = read();
     const auto deadline = Clock::now() + growWait;
-    while (!fits(size, rows) && Clock::now() < deadline && !signals.interrupts()) {
+    while (!hasRoom(size, rows) && Clock::now() < deadline && !signals.interrupts()) {
         signals.sleep(std::min(growPollMs, millisecondsUntil(deadline)));
         size = read();
     }

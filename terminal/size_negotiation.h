@@ -1,8 +1,8 @@
 // The window's size and the room the display needs in it: reads the size
 // from the kernel, asks a window that is too small to grow (only in what is
 // too small), waits briefly for it to, and asks it back to its own size at
-// the end. It tells whether the display fits; what a window that does not
-// fit means (an error, a notice, a wait) is the caller's to decide.
+// the end. Whether the display fits is hasRoom's rule; what a window that
+// does not fit means (an error, a notice, a wait) is the caller's to decide.
 #pragma once
 
 #include <chrono>
@@ -32,11 +32,6 @@ public:
     void begin();
     // The window's size now; none if it cannot be read (no terminal).
     std::optional<WindowSize> read() const;
-    // Whether `size` holds 80 columns by `rows` rows (hasRoom: a window
-    // whose size cannot be read is taken to fit).
-    static bool fits(const std::optional<WindowSize>& size, int rows) {
-        return hasRoom(size, rows);
-    }
 
     // The request that makes a window of `size` hold `rows`, growing only
     // what is too small. From then on, giveBackRequest() asks for the

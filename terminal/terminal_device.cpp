@@ -53,7 +53,7 @@ TerminalDevice::~TerminalDevice() {
 // Opening and closing
 
 bool TerminalDevice::open() {
-    if (display_ != Display::Closed) return SizeNegotiation::fits(size_, neededRows_);
+    if (display_ != Display::Closed) return hasRoom(size_, neededRows_);
 
     renderer_.setDialect(profile_.dialect);
     renderer_.setEraseFillsBackground(profile_.eraseFillsBackground);
@@ -213,7 +213,7 @@ bool TerminalDevice::takeSize() {
 bool TerminalDevice::negotiateSize(int rows) {
     neededRows_ = rows;
     size_ = window_.read();
-    if (SizeNegotiation::fits(size_, rows)) {
+    if (hasRoom(size_, rows)) {
         if (!size_) takeSize();
         return true;
     }
@@ -224,7 +224,7 @@ bool TerminalDevice::negotiateSize(int rows) {
     armEmergency();
     window_.waitToFit(rows, signals_);
     takeSize();
-    return SizeNegotiation::fits(size_, rows);
+    return hasRoom(size_, rows);
 }
 
 bool TerminalDevice::makeRoom(int rows) {
@@ -239,13 +239,13 @@ bool TerminalDevice::roomFor(int rows) {
     const PendingSignals& pending = signals_.collect();
     if (!fits && pending.stop && pending.terminate == 0) {
         answerSignals();
-        fits = SizeNegotiation::fits(size_, rows);
+        fits = hasRoom(size_, rows);
     }
     return fits;
 }
 
 std::string TerminalDevice::sizeProblem() const {
-    if (SizeNegotiation::fits(size_, neededRows_)) return {};
+    if (hasRoom(size_, neededRows_)) return {};
     return sizeProblemText(*size_, neededRows_);
 }
 
@@ -355,6 +355,7 @@ void TerminalDevice::flush() {
         case FrameWriter::Result::Done:
             return;
         case FrameWriter::Result::Failed:
+            // Never returns: nothing runs on into the next case.
             endForLostTerminal();
         case FrameWriter::Result::Interrupted:
             answerSignals();
