@@ -8,6 +8,8 @@ set -euo pipefail
 want=(g++ cmake make pkg-config libncurses-dev scdoc)
 # What `cpack -G DEB` needs to find the package's Depends.
 packaging=(dpkg-dev file)
+# libc++ and GoogleTest's sources: the tests' build with clang and libc++.
+libcxx=(libc++-dev libc++abi-dev googletest)
 # ncurses-term: the terminfo entries the tests read (alacritty, tty33,
 # linux-16color, ...); groff-base: the manual page's rendering test.
 # clang and libclang-rt-dev: the fuzzers (libFuzzer); tmux: the second
@@ -21,7 +23,7 @@ testing=(libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev ncurses-term gr
 case "${1:-run}" in
 run) ;;
 package) want+=("${packaging[@]}") ;;
-test) want+=("${packaging[@]}" "${testing[@]}") ;;
+test) want+=("${packaging[@]}" "${testing[@]}" "${libcxx[@]}") ;;
 bench) want+=(libvterm-dev libbenchmark-dev less) ;;
 *)
     echo "usage: install_deps.sh run|package|test|bench" >&2
