@@ -1,8 +1,8 @@
 // How the program decides, from TERM and the terminfo database, whether and
-// how it draws its screen. The entries are the tests' own (tests/terminfo/):
-// real terminals' under their names, as far as the program reads them, and
-// made-up ones named clc-*; a type meant to be unknown has a name that no
-// database has (test_terminfo_setup.cpp).
+// how it draws its screen. The entries are the tests' own (tests/terminfo/,
+// read first: test_terminfo_setup.cpp): real terminals' under their names,
+// as far as the program reads them, and made-up ones named clc-*; a type
+// meant to be unknown has a name that no database has.
 #include <gtest/gtest.h>
 
 #include <optional>
