@@ -30,6 +30,7 @@ namespace clc {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::eventually;
 using testing::FakeTerminal;
 using testing::ForkedChild;
 using testing::isRaw;
@@ -283,16 +284,6 @@ bool signalQueued(pid_t pid, int signal) {
         if (((mask >> (signal - 1)) & 1U) != 0) return true;
     }
     return false;
-}
-
-// Whether `done` comes true within the patience.
-bool eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 // A terminal that takes no output (Scroll Lock, a frozen window): a
