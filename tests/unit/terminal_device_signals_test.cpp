@@ -113,6 +113,21 @@ INSTANTIATE_TEST_SUITE_P(Sequences, TerminalDeviceFirstEndingSignal,
                          ::testing::ValuesIn(raisedSignals),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// An ending signal that cut a wait short is taken in there and answered at
+// the flow's next check point; another that comes in between does not take
+// its place. Here the wait is the one for a window that cannot grow to 43
+// rows.
+TEST(TerminalDeviceSignals, AnEndingSignalTakenInKeepsItsPlaceUntilAnswered) {
+    FakeTerminal terminal(standardSize, false);
+    TerminalDevice device(terminal.slave(), terminal.slave());
+    ASSERT_TRUE(device.open());
+    device.present(TextScreen{});
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    EXPECT_FALSE(device.makeRoom(TextScreen::tallRows));
+    ASSERT_EQ(::raise(SIGHUP), 0);
+    EXPECT_EQ(statusOfATake(device), 128 + SIGTERM);
+}
+
 bool sameStack(const stack_t& a, const stack_t& b) {
     return a.ss_sp == b.ss_sp && a.ss_size == b.ss_size && a.ss_flags == b.ss_flags;
 }
