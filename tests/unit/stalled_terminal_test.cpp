@@ -28,6 +28,7 @@
 #include "terminal/terminal_device.h"
 #include "tests/support/eventually.h"
 #include "tests/support/process_state.h"
+#include "tests/support/terminal_mode.h"
 
 namespace clc {
 namespace {
@@ -41,14 +42,8 @@ using Clock = std::chrono::steady_clock;
 // terminal fails here instead of hanging the test.
 constexpr auto endsWithin = 1s;
 
-bool sameMode(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
-           a.c_cflag == b.c_cflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
-bool isRaw(const termios& mode) {
-    return (mode.c_lflag & (ICANON | ECHO | ISIG)) == 0;
-}
+using ::clc::testing::isRaw;
+using ::clc::testing::sameMode;
 
 // A pseudo-terminal that nobody reads.
 class StalledTerminal {

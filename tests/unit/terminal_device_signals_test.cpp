@@ -24,6 +24,7 @@
 #include "forked_child.h"
 #include "terminal/terminal_device.h"
 #include "tests/support/fd.h"
+#include "tests/support/process_state.h"
 #include "tests/support/virtual_terminal.h"
 
 namespace clc {
@@ -281,14 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalDeviceEndingSignal,
                              return std::string("SIG") + ::sigabbrev_np(testCase.param);
                          });
 
-// Where a child process is, from its /proc entry: the number of the system
-// call it is blocked in, or nothing while it runs.
-std::optional<long> blockedIn(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
-    long number = 0;
-    if (file >> number) return number;
-    return std::nullopt;
-}
+using testing::blockedIn;
 
 // Whether `signal` was sent to the process and is not yet taken.
 bool signalQueued(pid_t pid, int signal) {
