@@ -12,6 +12,7 @@
 
 #include "tests/support/fd.h"
 #include "tests/support/pseudo_terminal.h"
+#include "tests/support/test_terminfo.h"
 
 #ifndef CLC_BINARY
 #error "CLC_BINARY must name the program under test"
@@ -66,9 +67,10 @@ PipedRun runPiped(const PipedRunOptions& options) {
     std::vector<std::string> env;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         const std::string_view text = *entry;
-        if (!text.starts_with("TERM=")) env.emplace_back(text);
+        if (!text.starts_with("TERM=") && !text.starts_with("TERMINFO=")) env.emplace_back(text);
     }
     if (options.term) env.push_back("TERM=" + *options.term);
+    env.push_back(testing::testTerminfoVariable());
     std::vector<std::string> arguments{CLC_BINARY};
     arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
 
