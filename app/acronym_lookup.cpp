@@ -20,11 +20,12 @@ bool sameIgnoringCase(char a, char b) {
 }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, sameIgnoringCase);
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameIgnoringCase);
 }
 
 bool holdsIgnoringCase(std::string_view text, std::string_view word) {
-    return !std::ranges::search(text, word, sameIgnoringCase).empty();
+    return std::search(text.begin(), text.end(), word.begin(), word.end(), sameIgnoringCase) !=
+           text.end();
 }
 
 // The entries that pass `test`, in the catalogue's order.

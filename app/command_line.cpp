@@ -179,6 +179,7 @@ std::vector<std::string> optionWords() {
 
 std::vector<std::string_view> colourFormList() {
     std::vector<std::string_view> names;
+    names.reserve(colourForms.size());
     for (const auto& [name, form] : colourForms) names.push_back(name);
     return names;
 }

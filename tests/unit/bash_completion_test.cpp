@@ -56,7 +56,7 @@ std::vector<std::string> candidates(std::initializer_list<std::string_view> word
     const std::vector<std::string> line(words.begin(), words.end());
     std::string script = "set -u\nsource " + shellQuoted(CLC_BASH_COMPLETION) + "\nCOMP_WORDS=(clc";
     for (const std::string& word : line) script += ' ' + shellQuoted(word);
-    const std::string current = line.back();
+    const std::string& current = line.back();
     const std::string previous = line.size() > 1 ? line[line.size() - 2] : "clc";
     script += ")\nCOMP_CWORD=" + std::to_string(line.size()) + '\n';
     // Called as complete -F calls it: the command, the word, the one before.
