@@ -4,6 +4,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "codec/display_modes.h"
@@ -80,11 +82,10 @@ bool TerminalDevice::open() {
     // Without the handlers (another device owns them) the program still
     // runs; signals then take their default actions.
     signals_.watch().start();
-    display_ = Display::Entered;
-    armEmergency();
+    // The crash handler has the mode to give back before it is changed.
+    changeDisplay(Display::Entered);
     enterRawMode();
     keys_.startWakeup();
-    enterDisplay(Entry::First);
     askGlyphWidth();
     takeSize();
     return roomFor(SizeNegotiation::minimumRows);
@@ -93,7 +94,7 @@ bool TerminalDevice::open() {
 void TerminalDevice::close() {
     if (display_ != Display::Closed) {
         giveBack();
-        display_ = Display::Closed;
+        changeDisplay(Display::Closed);
         window_.forget();
         signals_.clear();
     }
@@ -120,26 +121,64 @@ void TerminalDevice::enterRawMode() {
     if (setMode(inputFd_, raw)) rawMode_ = raw;
 }
 
-// The display's modes, sent with the first frame after them (which repaints
-// everything, from the default rendition on): the first screen is one
-// write, and a program that ends before it leaves the terminal untouched.
-// Entered again, the states that another program may have changed
-// meanwhile are set in front of them.
-void TerminalDevice::enterDisplay(Entry entry) {
-    writer_.holdEntry(entry == Entry::Again ? setDisplayDefaults() + setDisplayModes()
-                                            : setDisplayModes());
-    display_ = displayShown() ? Display::ReEntered : Display::Entered;
-    renderer_.invalidate();
-    renderer_.assumeCursorHidden();
+// The display's life: every change of its state comes through here, which
+// refuses a change the life does not allow, does with the display's entry
+// what the change means, and arms the crash handler's copy of the give-back
+// for the state it leads to. Entering holds the display's modes, to go out
+// with the first frame after them (which repaints everything, from the
+// default rendition on): the first screen is one write, and a program that
+// ends before it leaves the terminal untouched. Entered again, the states
+// that another program may have changed meanwhile are set in front of them,
+// and a continue while the terminal has the display keeps it shown. Showing
+// puts the held modes in front of what goes out next; from then on the
+// terminal has the display to be given back. Leaving drops them, and
+// whatever was not written. Shown stays Shown with every frame, which may
+// replace the terminal's cursor shape or colour: the copy follows.
+void TerminalDevice::changeDisplay(Display next) {
+    // From each state (a row) to each state (a column), in their order.
+    static constexpr bool allowed[5][5] = {
+        // to: Closed, Entered, Shown, ReEntered, Left
+        {false, true, false, false, false},  // Closed: opened
+        {false, true, true, false, true},    // Entered: continued, shown, given back
+        {false, false, true, true, true},    // Shown: another frame, continued, given back
+        {false, false, true, true, true},    // ReEntered: shown, continued, given back
+        {true, true, false, false, true},    // Left: closed, resumed, given back again
+    };
+    const Display from = display_;
+    if (next == Display::Entered && displayShown()) next = Display::ReEntered;
+    if (!allowed[static_cast<int>(from)][static_cast<int>(next)]) {
+        throw std::logic_error("the display cannot change from state " +
+                               std::to_string(static_cast<int>(from)) + " to " +
+                               std::to_string(static_cast<int>(next)));
+    }
+    switch (next) {
+        case Display::Entered:
+        case Display::ReEntered:
+            writer_.holdEntry(from == Display::Closed ? setDisplayModes()
+                                                      : setDisplayDefaults() + setDisplayModes());
+            renderer_.invalidate();
+            renderer_.assumeCursorHidden();
+            break;
+        case Display::Shown:
+            if (from != Display::Shown) writer_.releaseEntry();
+            break;
+        case Display::Left:
+            writer_.discard();
+            break;
+        case Display::Closed:
+            break;
+    }
+    display_ = next;
+    if (next == Display::Closed) return;
+    std::string restore = displayShown() ? restoreBytes() : std::string();
+    if (from != next || restore != armedRestore_) {
+        armedRestore_ = std::move(restore);
+        armEmergency();
+    }
 }
 
-// Puts the display's modes, if they are still to be sent, in front of what
-// goes out next; from then on the terminal has the display to be given back.
 void TerminalDevice::showDisplay() {
-    if (display_ != Display::Entered && display_ != Display::ReEntered) return;
-    writer_.releaseEntry();
-    display_ = Display::Shown;
-    armEmergency();
+    changeDisplay(Display::Shown);
 }
 
 bool TerminalDevice::displayShown() const {
@@ -166,8 +205,7 @@ std::string TerminalDevice::restoreBytes() const {
 // that changes: the bytes to the output, the mode to the input, where it was
 // read (with the output redirected to a file the two differ).
 void TerminalDevice::armEmergency() {
-    signals_.watch().armEmergency(outputFd_, displayShown() ? restoreBytes() : std::string(),
-                                  outputNonBlocking_, inputFd_,
+    signals_.watch().armEmergency(outputFd_, armedRestore_, outputNonBlocking_, inputFd_,
                                   savedMode_ ? &*savedMode_ : nullptr);
 }
 
@@ -182,13 +220,12 @@ void TerminalDevice::giveBack() {
     // sequence or a glyph's bytes. The bytes that leave the display begin
     // with ESC, which cancels a sequence half sent, and erase what half a
     // glyph drew: they are safe to follow it.
-    writer_.discard();
     if (savedMode_) setMode(inputFd_, *savedMode_);
     keys_.stopWakeup();
     const bool shown = displayShown();
-    display_ = Display::Left;
+    const std::string bytes = shown ? restoreBytes() : std::string();
+    changeDisplay(Display::Left);
     if (shown) {
-        const std::string bytes = restoreBytes();
         writeWithin(outputFd_, bytes.data(), bytes.size(), giveBackWaitMs, outputNonBlocking_);
         renderer_.cursorShapeGivenBack();
         renderer_.cursorColourGivenBack();
@@ -218,10 +255,11 @@ bool TerminalDevice::negotiateSize(int rows) {
         return true;
     }
     // The display goes first, so that the window to be given back its size
-    // is one that was given the display.
+    // is one that was given the display; the crash handler's copy gives it
+    // back too.
+    const std::string request = window_.growRequest(*size_, rows);
     showDisplay();
-    writer_.writeRequest(window_.growRequest(*size_, rows));
-    armEmergency();
+    writer_.writeRequest(request);
     window_.waitToFit(rows, signals_);
     takeSize();
     return hasRoom(size_, rows);
@@ -302,9 +340,8 @@ void TerminalDevice::resume() {
     if (signals_.collect().terminate != 0) return;
     if (savedMode_) setMode(inputFd_, rawMode_ ? *rawMode_ : *savedMode_);
     keys_.startWakeup();
-    enterDisplay(Entry::Again);
     // The stop gave the cursor shape back: no reset until one is sent again.
-    armEmergency();
+    changeDisplay(Display::Entered);
     // suspend() asked the window back to its own size, so it is asked to grow
     // again. If it stays small, the console's wait for room or its notice
     // says so: a failure here is no failure of open() or makeRoom().
@@ -331,15 +368,10 @@ void TerminalDevice::present(const TextScreen& screen) {
     // Again, whole, after a stop that cut the frame short.
     do {
         repaintDue_ = false;
-        const auto resets = [this] {
-            return std::pair(renderer_.cursorShapeReset().empty(),
-                             renderer_.cursorColourReset().empty());
-        };
-        const auto before = resets();
         renderer_.render(screen, writer_.output());
         // A crash gives the terminal its own cursor shape and colour back
-        // once they were replaced, and only then.
-        if (resets() != before) armEmergency();
+        // once they were replaced, and only then: showing the frame arms the
+        // crash handler's copy for them.
         flush();
     } while (repaintDue_);
 }

@@ -82,14 +82,11 @@ private:
         Left,       // given back for a stop; entered again when continued
     };
 
-    // The display entered at open(), or again after a stop or a continue,
-    // when a program that ran meanwhile may have changed the terminal's
-    // states (displayDefaults).
-    enum class Entry { First, Again };
-
-    // Display and mode changes, each with its undo.
+    // Display and mode changes, each with its undo. Entering the display
+    // again (from any state but Closed) sets the states that a program that
+    // ran meanwhile may have changed (displayDefaults).
     void enterRawMode();
-    void enterDisplay(Entry entry);
+    void changeDisplay(Display next);
     void showDisplay();
     bool displayShown() const;
     void giveBack();
@@ -135,6 +132,8 @@ private:
     // The output's O_NONBLOCK as the shell left it, for every way out.
     bool outputNonBlocking_ = false;
     Display display_ = Display::Closed;
+    // The give-back bytes the crash handler's copy holds.
+    std::string armedRestore_;
     // The picture on the terminal may be lost (a stop, a continue, a new
     // size): the present repaints it, and the wait and the pause leave it to
     // the present.

@@ -721,12 +721,29 @@ TEST(ScreenRendererCursor, ColourSetOnceForTheEditorNeverAroundAnEcho) {
             EXPECT_TRUE(showsScreen(rig.terminal, screen));
             session += echo + shown;
         }
+        // A stop while the cursor rests gives the colour back (the back end
+        // sends the reset); the repaint after the continue leaves it to the
+        // cursor's next showing.
+        screen.setCursorShape(CursorShape::Resting);
+        screen.putGlyph('x');
+        session += rig.render(screen);
+        rig.renderer.cursorColourGivenBack();
+        session += own;
+        rig.renderer.invalidate();
+        const std::string repainted = rig.render(screen);
+        EXPECT_EQ(countOf(repainted, osc), 0U) << repainted;
+        screen.setCursorShape(CursorShape::Block);
+        const std::string again = rig.render(screen);
+        EXPECT_EQ(countOf(again, grey), 1U) << "set again after the continue";
+        session += repainted + again;
+
         screen.setCursorShape(CursorShape::Hidden);
         const std::string done = rig.render(screen);
         EXPECT_EQ(countOf(done, own), 1U);
         EXPECT_EQ(rig.renderer.cursorColourReset(), "");
         session += done;
-        EXPECT_EQ(countOf(session, osc), 2U) << "one OSC 12 and one OSC 112 in all";
+        EXPECT_EQ(countOf(session, osc), 4U)
+            << "one OSC 12 and one OSC 112 on each side of the stop";
         screen.placeCursor(20, 1);
         screen.write("after the editor");
         EXPECT_EQ(countOf(rig.render(screen), osc), 0U);
