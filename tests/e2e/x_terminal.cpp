@@ -331,7 +331,8 @@ std::optional<StyledTextScreen> XTerminal::screen() {
 std::optional<WindowPicture> XTerminal::picture() const {
     if (window_.empty()) return std::nullopt;
     const std::string file = program_->file("picture.ppm");
-    if (!runCommand({"import", "-window", window_, file},
+    // Eight bits a colour, whatever depth ImageMagick keeps them in.
+    if (!runCommand({"import", "-window", window_, "-depth", "8", file},
                     environmentWith({"DISPLAY="}, {"DISPLAY=" + display_}))) {
         return std::nullopt;
     }
