@@ -224,10 +224,10 @@ deb)
     # Built again from nothing, later, by one whose files are group-writable:
     # the same package, byte for byte.
     deb=$(
-        umask 002
-        cmake --build "$unpacked/build" --target clean >/dev/null
-        build_program
-        make_deb "$scratch/second"
+        umask 002 &&
+            cmake --build "$unpacked/build" --target clean >/dev/null &&
+            build_program &&
+            make_deb "$scratch/second"
     )
     cmp "$first" "$deb" >&2 || fail "two builds of one tree, under umasks 022 and 002, made different packages"
     linted "$deb" "built under umask 002"
