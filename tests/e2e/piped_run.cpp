@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "tests/support/fd.h"
+#include "tests/support/test_terminfo.h"
 
 #ifndef CLC_BINARY
 #error "CLC_BINARY must name the program under test"
@@ -75,9 +76,10 @@ PipedRun runPiped(const PipedRunOptions& options) {
     std::vector<std::string> env;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         const std::string_view text = *entry;
-        if (!text.starts_with("TERM=")) env.emplace_back(text);
+        if (!text.starts_with("TERM=") && !text.starts_with("TERMINFO=")) env.emplace_back(text);
     }
     if (options.term) env.push_back("TERM=" + *options.term);
+    env.push_back(testing::testTerminfoVariable());
     std::vector<char*> envp;
     for (auto& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);

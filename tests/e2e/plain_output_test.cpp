@@ -203,8 +203,9 @@ TEST(PlainOutput, ATerminalThatCannotShowTheViewerGetsTheListingAndWhy) {
     }
 }
 
+// Names that no terminfo database has, one of them of xterm's kin.
 TEST(PlainOutput, ATerminalTheDatabaseDoesNotKnowGetsTheViewer) {
-    for (const std::string_view term : {"xterm-kitty", "clc-no-such-terminal"}) {
+    for (const std::string_view term : {"xterm-clc-no-such-variant", "clc-no-such-terminal"}) {
         SCOPED_TRACE("TERM=" + std::string(term));
         TerminalSession session(onTerminal({}, std::string(term)));
         ASSERT_TRUE(showsPage(session, 1));

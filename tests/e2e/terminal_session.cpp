@@ -15,6 +15,8 @@
 #include <system_error>
 #include <thread>
 
+#include "tests/support/test_terminfo.h"
+
 #ifndef CLC_BINARY
 #error "CLC_BINARY must name the program under test"
 #endif
@@ -38,8 +40,9 @@ int millisecondsUntil(Clock::time_point deadline) {
 
 // The environment of the test run, but the terminal type and the locale the
 // program gets are the ones the session asks for (the type the harness
-// emulates unless a test says otherwise), and what says how to colour is
-// only what the session sets.
+// emulates unless a test says otherwise), the type is read from the tests'
+// own terminfo database, and what says how to colour is only what the
+// session sets.
 std::vector<std::string> childEnvironment(const SessionOptions& options) {
     std::vector<std::string> env;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
@@ -47,12 +50,13 @@ std::vector<std::string> childEnvironment(const SessionOptions& options) {
         if (text.starts_with("TERM=") || text.starts_with("LINES=") ||
             text.starts_with("COLUMNS=") || text.starts_with("LANG=") || text.starts_with("LC_") ||
             text.starts_with("COLORTERM=") || text.starts_with("NO_COLOR=") ||
-            text.starts_with("CLC_COLOURS=")) {
+            text.starts_with("CLC_COLOURS=") || text.starts_with("TERMINFO=")) {
             continue;
         }
         env.emplace_back(text);
     }
     if (options.term) env.emplace_back("TERM=" + *options.term);
+    env.emplace_back(testing::testTerminfoVariable());
     env.emplace_back("LC_ALL=" + options.locale);
     env.insert(env.end(), options.environment.begin(), options.environment.end());
     return env;
