@@ -55,7 +55,7 @@ TerminalDevice::~TerminalDevice() {
 // Opening and closing
 
 bool TerminalDevice::open() {
-    if (display_ != Display::Closed) return hasRoom(size_, neededRows_);
+    if (session_.display != Display::Closed) return hasRoom(size_, neededRows_);
 
     renderer_.setDialect(profile_.dialect);
     renderer_.setEraseFillsBackground(profile_.eraseFillsBackground);
@@ -66,11 +66,10 @@ bool TerminalDevice::open() {
 
     // Input that is not a terminal (redirected) has no mode to change; it is
     // read as the keyboard all the same.
-    savedMode_.reset();
-    rawMode_.reset();
+    session_ = Session{};
     termios mode{};
-    if (::tcgetattr(inputFd_, &mode) == 0) savedMode_ = mode;
-    outputNonBlocking_ = isNonBlocking(outputFd_);
+    if (::tcgetattr(inputFd_, &mode) == 0) session_.savedMode = mode;
+    session_.outputNonBlocking = isNonBlocking(outputFd_);
     window_.begin();
     size_ = window_.read();
     neededRows_ = SizeNegotiation::minimumRows;
@@ -92,7 +91,7 @@ bool TerminalDevice::open() {
 }
 
 void TerminalDevice::close() {
-    if (display_ != Display::Closed) {
+    if (session_.display != Display::Closed) {
         giveBack();
         changeDisplay(Display::Closed);
         window_.forget();
@@ -102,8 +101,8 @@ void TerminalDevice::close() {
 }
 
 void TerminalDevice::enterRawMode() {
-    if (!savedMode_) return;
-    termios raw = *savedMode_;
+    if (!session_.savedMode) return;
+    termios raw = *session_.savedMode;
     // Keys arrive byte by byte, unechoed and uninterpreted: Ctrl+C, Ctrl+Z
     // and Ctrl+Backslash are characters (no ISIG), so are Ctrl+S and Ctrl+Q
     // (no IXON, IXOFF), Ctrl+V and Ctrl+O (no IEXTEN); Enter stays 13 (no
@@ -118,7 +117,7 @@ void TerminalDevice::enterRawMode() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     // TCSANOW, not TCSAFLUSH: keys typed before the program started stay.
-    if (setMode(inputFd_, raw)) rawMode_ = raw;
+    if (setMode(inputFd_, raw)) session_.rawMode = raw;
 }
 
 // The display's life: every change of its state comes through here, which
@@ -144,7 +143,7 @@ void TerminalDevice::changeDisplay(Display next) {
         {false, false, true, true, true},    // ReEntered: shown, continued, given back
         {true, true, false, false, true},    // Left: closed, resumed, given back again
     };
-    const Display from = display_;
+    const Display from = session_.display;
     if (next == Display::Entered && displayShown()) next = Display::ReEntered;
     if (!allowed[static_cast<int>(from)][static_cast<int>(next)]) {
         throw std::logic_error("the display cannot change from state " +
@@ -168,11 +167,11 @@ void TerminalDevice::changeDisplay(Display next) {
         case Display::Closed:
             break;
     }
-    display_ = next;
+    session_.display = next;
     if (next == Display::Closed) return;
     std::string restore = displayShown() ? restoreBytes() : std::string();
-    if (from != next || restore != armedRestore_) {
-        armedRestore_ = std::move(restore);
+    if (from != next || restore != session_.armedRestore) {
+        session_.armedRestore = std::move(restore);
         armEmergency();
     }
 }
@@ -182,7 +181,7 @@ void TerminalDevice::showDisplay() {
 }
 
 bool TerminalDevice::displayShown() const {
-    return display_ == Display::Shown || display_ == Display::ReEntered;
+    return session_.display == Display::Shown || session_.display == Display::ReEntered;
 }
 
 // Leaving the display: the default rendition; the terminal's own cursor
@@ -205,8 +204,8 @@ std::string TerminalDevice::restoreBytes() const {
 // that changes: the bytes to the output, the mode to the input, where it was
 // read (with the output redirected to a file the two differ).
 void TerminalDevice::armEmergency() {
-    signals_.watch().armEmergency(outputFd_, armedRestore_, outputNonBlocking_, inputFd_,
-                                  savedMode_ ? &*savedMode_ : nullptr);
+    signals_.watch().armEmergency(outputFd_, session_.armedRestore, session_.outputNonBlocking,
+                                  inputFd_, session_.savedMode ? &*session_.savedMode : nullptr);
 }
 
 // Leaves the display and the raw mode; the saved state stays for a resume.
@@ -220,13 +219,14 @@ void TerminalDevice::giveBack() {
     // sequence or a glyph's bytes. The bytes that leave the display begin
     // with ESC, which cancels a sequence half sent, and erase what half a
     // glyph drew: they are safe to follow it.
-    if (savedMode_) setMode(inputFd_, *savedMode_);
+    if (session_.savedMode) setMode(inputFd_, *session_.savedMode);
     keys_.stopWakeup();
     const bool shown = displayShown();
     const std::string bytes = shown ? restoreBytes() : std::string();
     changeDisplay(Display::Left);
     if (shown) {
-        writeWithin(outputFd_, bytes.data(), bytes.size(), giveBackWaitMs, outputNonBlocking_);
+        writeWithin(outputFd_, bytes.data(), bytes.size(), giveBackWaitMs,
+                    session_.outputNonBlocking);
         renderer_.cursorShapeGivenBack();
         renderer_.cursorColourGivenBack();
     }
@@ -302,17 +302,17 @@ void TerminalDevice::answerSignals() {
             // The SIGCONT that woke the program is answered by the resume.
             signals_.collect();
             pending.resumed = false;
-            repaintDue_ = true;
+            session_.repaintDue = true;
             continue;
         }
         if (pending.resumed) {
             pending.resumed = false;
             resume();
-            repaintDue_ = true;
+            session_.repaintDue = true;
         }
         if (pending.resized) {
             pending.resized = false;
-            if (takeSize()) repaintDue_ = true;
+            if (takeSize()) session_.repaintDue = true;
         }
         signals_.collect();
     }
@@ -321,7 +321,7 @@ void TerminalDevice::answerSignals() {
 // SIGTSTP from outside (Ctrl+Z is a character here): the terminal is given
 // back while the program is stopped, and taken again when it goes on.
 void TerminalDevice::suspend() {
-    if (display_ == Display::Closed) {
+    if (session_.display == Display::Closed) {
         ::raise(SIGSTOP);
         return;
     }
@@ -336,9 +336,10 @@ void TerminalDevice::suspend() {
 // raw mode and the display are entered again and everything is repainted.
 // Not when the program is about to end for a signal that came meanwhile.
 void TerminalDevice::resume() {
-    if (display_ == Display::Closed) return;
+    if (session_.display == Display::Closed) return;
     if (signals_.collect().terminate != 0) return;
-    if (savedMode_) setMode(inputFd_, rawMode_ ? *rawMode_ : *savedMode_);
+    if (session_.savedMode)
+        setMode(inputFd_, session_.rawMode ? *session_.rawMode : *session_.savedMode);
     keys_.startWakeup();
     // The stop gave the cursor shape back: no reset until one is sent again.
     changeDisplay(Display::Entered);
@@ -367,13 +368,13 @@ void TerminalDevice::present(const TextScreen& screen) {
     awaitGlyphWidth();
     // Again, whole, after a stop that cut the frame short.
     do {
-        repaintDue_ = false;
+        session_.repaintDue = false;
         renderer_.render(screen, writer_.output());
         // A crash gives the terminal its own cursor shape and colour back
         // once they were replaced, and only then: showing the frame arms the
         // crash handler's copy for them.
         flush();
-    } while (repaintDue_);
+    } while (session_.repaintDue);
 }
 
 void TerminalDevice::bell() {
@@ -460,8 +461,8 @@ void TerminalDevice::waitForInput() {
     answerSignals();
     // Whatever this changed must be shown before the wait, which may be long:
     // the console presents on its way back.
-    if (!repaintDue_) flush();
-    if (repaintDue_ || keys_.ended() || !heldKeys_.empty())
+    if (!session_.repaintDue) flush();
+    if (session_.repaintDue || keys_.ended() || !heldKeys_.empty())
         return;  // at an end, the next takeKeys ends the program
     keys_.wait();
     answerSignals();
@@ -470,7 +471,7 @@ void TerminalDevice::waitForInput() {
 void TerminalDevice::pause(std::chrono::milliseconds length) {
     answerSignals();
     // A repaint that is due goes out whole with the next present.
-    if (!repaintDue_) flush();
+    if (!session_.repaintDue) flush();
     const auto deadline = Clock::now() + length;
     while (Clock::now() < deadline) {
         signals_.sleep(millisecondsUntil(deadline));

@@ -126,18 +126,22 @@ private:
     FrameWriter writer_;
     SizeNegotiation window_;
 
-    // What open() found, given back by close(); kept across a stop.
-    std::optional<termios> savedMode_;
-    std::optional<termios> rawMode_;
-    // The output's O_NONBLOCK as the shell left it, for every way out.
-    bool outputNonBlocking_ = false;
-    Display display_ = Display::Closed;
-    // The give-back bytes the crash handler's copy holds.
-    std::string armedRestore_;
-    // The picture on the terminal may be lost (a stop, a continue, a new
-    // size): the present repaints it, and the wait and the pause leave it to
-    // the present.
-    bool repaintDue_ = false;
+    // The state of one open(), made anew by the next: what it found, given
+    // back by close() and kept across a stop, and the display's life.
+    struct Session {
+        std::optional<termios> savedMode;
+        std::optional<termios> rawMode;
+        // The output's O_NONBLOCK as the shell left it, for every way out.
+        bool outputNonBlocking = false;
+        Display display = Display::Closed;
+        // The give-back bytes the crash handler's copy holds.
+        std::string armedRestore;
+        // The picture on the terminal may be lost (a stop, a continue, a
+        // new size): the present repaints it, and the wait and the pause
+        // leave it to the present.
+        bool repaintDue = false;
+    };
+    Session session_;
     int neededRows_ = SizeNegotiation::minimumRows;
     std::optional<WindowSize> size_;
     WidthQuestion widthQuestion_ = WidthQuestion::None;
