@@ -112,15 +112,16 @@ void ScreenRenderer::render(const TextScreen& screen, std::string& out) {
 
     // Hiding comes first, so that the cursor is not seen travelling over the
     // cells while they are drawn.
-    // A resting cursor keeps its colour: the editor shows it again after the
-    // key, and a colour given back and set again around every echo would be
-    // two changes of the terminal's theme per key to some terminals.
     const CursorShape shape = screen.cursorShape();
     const bool shows = cursorShows(shape);
     if (!shows && cursorShown_ != false) {
         out += escape::cursorVisible.off;
         cursorShown_ = false;
     }
+    // A resting cursor keeps its colour: the editor shows it again after the
+    // key, and a colour given back and set again around every echo would be
+    // two changes of the terminal's theme a key to some terminals (xterm.js)
+    // and lost output to others (mlterm).
     if (shape == CursorShape::Hidden && colourSet_) {
         out += escape::cursorColour.off;
         colourSet_ = false;
