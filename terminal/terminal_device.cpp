@@ -169,11 +169,13 @@ void TerminalDevice::changeDisplay(Display next) {
     }
     session_.display = next;
     if (next == Display::Closed) return;
-    std::string restore = displayShown() ? restoreBytes() : std::string();
-    if (from != next || restore != session_.armedRestore) {
-        session_.armedRestore = std::move(restore);
-        armEmergency();
-    }
+    // What a frame can change of the give-back, looked at without building
+    // it: the cursor's shape and colour, and the window's own size.
+    Session::Armed armed{displayShown(), std::string(renderer_.cursorShapeReset()),
+                         std::string(renderer_.cursorColourReset()), window_.giveBackRequest()};
+    if (from == next && armed == session_.armed) return;
+    session_.armed = std::move(armed);
+    armEmergency();
 }
 
 void TerminalDevice::showDisplay() {
@@ -204,8 +206,9 @@ std::string TerminalDevice::restoreBytes() const {
 // that changes: the bytes to the output, the mode to the input, where it was
 // read (with the output redirected to a file the two differ).
 void TerminalDevice::armEmergency() {
-    signals_.watch().armEmergency(outputFd_, session_.armedRestore, session_.outputNonBlocking,
-                                  inputFd_, session_.savedMode ? &*session_.savedMode : nullptr);
+    signals_.watch().armEmergency(outputFd_, session_.armed.shown ? restoreBytes() : std::string(),
+                                  session_.outputNonBlocking, inputFd_,
+                                  session_.savedMode ? &*session_.savedMode : nullptr);
 }
 
 // Leaves the display and the raw mode; the saved state stays for a resume.

@@ -134,8 +134,15 @@ private:
         // The output's O_NONBLOCK as the shell left it, for every way out.
         bool outputNonBlocking = false;
         Display display = Display::Closed;
-        // The give-back bytes the crash handler's copy holds.
-        std::string armedRestore;
+        // What the crash handler's copy of the give-back was made for.
+        struct Armed {
+            bool shown = false;
+            std::string shapeReset;
+            std::string colourReset;
+            std::string windowGiveBack;
+            friend bool operator==(const Armed&, const Armed&) = default;
+        };
+        Armed armed;
         // The picture on the terminal may be lost (a stop, a continue, a
         // new size): the present repaints it, and the wait and the pause
         // leave it to the present.
