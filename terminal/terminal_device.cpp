@@ -4,7 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <stdexcept>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -145,11 +145,9 @@ void TerminalDevice::changeDisplay(Display next) {
     };
     const Display from = session_.display;
     if (next == Display::Entered && displayShown()) next = Display::ReEntered;
-    if (!allowed[static_cast<int>(from)][static_cast<int>(next)]) {
-        throw std::logic_error("the display cannot change from state " +
-                               std::to_string(static_cast<int>(from)) + " to " +
-                               std::to_string(static_cast<int>(next)));
-    }
+    // A change the life does not allow is a fault of the program's: it ends
+    // as a crash does, the crash handler giving the terminal back.
+    if (!allowed[static_cast<int>(from)][static_cast<int>(next)]) std::abort();
     switch (next) {
         case Display::Entered:
         case Display::ReEntered:
