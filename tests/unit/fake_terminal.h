@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -79,11 +80,21 @@ public:
     int slave() const { return slave_->get(); }
 
     // From now on the terminal answers a question for the cursor's position
-    // (DSR 6) as a terminal would that draws every character beyond ASCII
-    // `cells` cells wide; 0 leaves it unanswered, as before.
+    // (DSR 6, and DECXCPR's DSR ? 6) as a terminal would that draws every
+    // character beyond ASCII `cells` cells wide; 0 leaves it unanswered, as
+    // before.
     void answerPositionQuestions(int cells) {
         std::lock_guard lock(mutex_);
         answerCells_ = cells;
+    }
+    // From now on the terminal answers DA1 (as xterm does) and DECRQSS for
+    // the cursor's style (with `style`, as DECSCUSR's parameter), each
+    // `late` after the question.
+    void answerOtherQuestions(std::optional<int> style, std::chrono::milliseconds late = {}) {
+        std::lock_guard lock(mutex_);
+        answersOthers_ = true;
+        answerStyle_ = style;
+        answerLate_ = late;
     }
 
     void type(std::string_view bytes) {
@@ -169,7 +180,7 @@ private:
         std::lock_guard lock(mutex_);
         seen_.append(buffer, static_cast<std::size_t>(n));
         if (obeysResize_) obeyResizeRequests();
-        if (answerCells_ > 0) answerPositionQuestions();
+        if (answerCells_ > 0 || answersOthers_) answerQuestions();
         arrived_.notify_all();
         return true;
     }
@@ -192,33 +203,91 @@ private:
         }
     }
 
-    // The position after the last CUP (ESC [ row ; column H) before the
-    // question and the characters written since; no other move is followed.
-    void answerPositionQuestions() {
+    // Each question in the order it came. A position is the one after the
+    // last CUP (ESC [ row ; column H) before the question and the characters
+    // written since, other sequences passed over; no other move is followed.
+    void answerQuestions() {
+        struct Question {
+            std::string_view bytes;
+            std::string (FakeTerminal::*answer)(std::size_t at, bool extended) const;
+            bool extended;
+        };
+        static constexpr Question questions[] = {
+            {"\x1b[?6n", &FakeTerminal::positionAnswer, true},
+            {"\x1b[6n", &FakeTerminal::positionAnswer, false},
+            {"\x1bP$q q\x1b\\", &FakeTerminal::styleAnswer, false},
+            {"\x1b[c", &FakeTerminal::attributesAnswer, false},
+        };
         for (;;) {
-            const std::size_t at = seen_.find("\x1b[6n", answered_);
-            if (at == std::string::npos) return;
-            answered_ = at + 4;
-            int row = 1;
-            int column = 1;
-            const std::size_t move = seen_.rfind("\x1b[", at == 0 ? 0 : at - 1);
-            std::size_t end = seen_.find('H', move);
-            if (move == std::string::npos || end > at) {
-                end = at;  // no move: counted from the top left
-            } else {
-                std::sscanf(seen_.c_str() + move, "\x1b[%d;%d", &row, &column);
-                end += 1;
+            const Question* next = nullptr;
+            std::size_t nextAt = std::string::npos;
+            for (const Question& question : questions) {
+                const std::size_t at = seen_.find(question.bytes, answered_);
+                if (at < nextAt) {
+                    nextAt = at;
+                    next = &question;
+                }
             }
-            for (std::size_t i = end; i < at; ++i) {
-                const auto byte = static_cast<unsigned char>(seen_[i]);
-                if (byte >= 0x20 && byte < 0x7F) column += 1;
-                if (byte >= 0xC0) column += answerCells_;
+            if (next == nullptr) return;
+            answered_ = nextAt + next->bytes.size();
+            const std::string answer = (this->*next->answer)(nextAt, next->extended);
+            if (answer.empty()) continue;
+            if (answerLate_ > std::chrono::milliseconds::zero()) {
+                std::thread([fd = master_->get(), answer, late = answerLate_] {
+                    std::this_thread::sleep_for(late);
+                    [[maybe_unused]] const ssize_t n = ::write(fd, answer.data(), answer.size());
+                }).detach();
+                continue;
             }
-            const std::string answer =
-                "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "R";
             EXPECT_EQ(::write(master_->get(), answer.data(), answer.size()),
                       static_cast<ssize_t>(answer.size()));
         }
+    }
+
+    std::string positionAnswer(std::size_t at, bool extended) const {
+        if (answerCells_ == 0) return {};
+        int row = 1;
+        int column = 1;
+        std::size_t from = 0;
+        for (std::size_t move = seen_.rfind("\x1b[", at); move != std::string::npos && move > 0;
+             move = seen_.rfind("\x1b[", move - 1)) {
+            char final = 0;
+            int length = 0;
+            const char* text = seen_.c_str() + move;
+            const bool both =
+                std::sscanf(text, "\x1b[%d;%d%c%n", &row, &column, &final, &length) == 3;
+            if (!both) column = 1;
+            if (both || std::sscanf(text, "\x1b[%d%c%n", &row, &final, &length) == 2) {
+                if (final == 'H') {
+                    from = move + static_cast<std::size_t>(length);
+                    break;
+                }
+            }
+            row = column = 1;
+        }
+        for (std::size_t i = from; i < at; ++i) {
+            const auto byte = static_cast<unsigned char>(seen_[i]);
+            if (byte == 0x1B) {
+                while (i + 1 < at &&
+                       !(seen_[i + 1] >= 0x40 && seen_[i + 1] <= 0x7E && seen_[i + 1] != '[')) {
+                    ++i;
+                }
+                ++i;
+                continue;
+            }
+            if (byte >= 0x20 && byte < 0x7F) column += 1;
+            if (byte >= 0xC0) column += answerCells_;
+        }
+        return std::string(extended ? "\x1b[?" : "\x1b[") + std::to_string(row) + ";" +
+               std::to_string(column) + (extended ? ";1R" : "R");
+    }
+    std::string styleAnswer(std::size_t, bool) const {
+        if (!answersOthers_) return {};
+        return answerStyle_ ? "\x1bP1$r" + std::to_string(*answerStyle_) + " q\x1b\\"
+                            : "\x1bP0$r\x1b\\";
+    }
+    std::string attributesAnswer(std::size_t, bool) const {
+        return answersOthers_ ? "\x1b[?64;1;2;6;22c" : std::string();
     }
 
     void stopReading() {
@@ -236,6 +305,9 @@ private:
     std::string seen_;
     std::size_t scanned_ = 0;
     int answerCells_ = 0;
+    bool answersOthers_ = false;
+    std::optional<int> answerStyle_;
+    std::chrono::milliseconds answerLate_{};
     std::size_t answered_ = 0;
     int marks_ = 0;
 };
