@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "tests/support/fd.h"
 
@@ -218,6 +219,7 @@ private:
             {"\x1bP$q q\x1b\\", &FakeTerminal::styleAnswer, false},
             {"\x1b[c", &FakeTerminal::attributesAnswer, false},
         };
+        std::string answers;
         for (;;) {
             const Question* next = nullptr;
             std::size_t nextAt = std::string::npos;
@@ -228,20 +230,21 @@ private:
                     next = &question;
                 }
             }
-            if (next == nullptr) return;
+            if (next == nullptr) break;
             answered_ = nextAt + next->bytes.size();
-            const std::string answer = (this->*next->answer)(nextAt, next->extended);
-            if (answer.empty()) continue;
-            if (answerLate_ > std::chrono::milliseconds::zero()) {
-                std::thread([fd = master_->get(), answer, late = answerLate_] {
-                    std::this_thread::sleep_for(late);
-                    [[maybe_unused]] const ssize_t n = ::write(fd, answer.data(), answer.size());
-                }).detach();
-                continue;
-            }
-            EXPECT_EQ(::write(master_->get(), answer.data(), answer.size()),
-                      static_cast<ssize_t>(answer.size()));
+            answers += (this->*next->answer)(nextAt, next->extended);
         }
+        if (answers.empty()) return;
+        if (answerLate_ == std::chrono::milliseconds::zero()) {
+            EXPECT_EQ(::write(master_->get(), answers.data(), answers.size()),
+                      static_cast<ssize_t>(answers.size()));
+            return;
+        }
+        // In their order, all at once, however late.
+        lateAnswers_.emplace_back([fd = master_->get(), answers, late = answerLate_] {
+            std::this_thread::sleep_for(late);
+            [[maybe_unused]] const ssize_t n = ::write(fd, answers.data(), answers.size());
+        });
     }
 
     std::string positionAnswer(std::size_t at, bool extended) const {
@@ -295,11 +298,14 @@ private:
         const char byte = 0;
         EXPECT_EQ(::write(stopWrite_->get(), &byte, 1), 1);
         reader_.join();
+        // Before the terminal's side closes.
+        for (std::thread& late : lateAnswers_) late.join();
     }
 
     const bool obeysResize_;
     std::unique_ptr<Fd> master_, slave_, stopRead_, stopWrite_;
     std::thread reader_;
+    std::vector<std::thread> lateAnswers_;
     std::mutex mutex_;
     std::condition_variable arrived_;
     std::string seen_;
