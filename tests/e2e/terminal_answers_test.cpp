@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/command_screens.h"
 #include "tests/e2e/listing_screens.h"
@@ -65,6 +67,26 @@ const StyleCase styleCases[] = {
     {"RxvtUnasked", 2, {}, "rxvt-unicode-256color", {}, VTERM_PROP_CURSORSHAPE_BLOCK, false},
 };
 
+void PrintTo(const StyleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The terminal as the program leaves it, just before it leaves the
+// alternate screen: libvterm then restores the cursor's style as it saved
+// it on the way in, which xterm and most others do not, so the style given
+// back is read there.
+struct CursorLeft {
+    int shape;
+    bool blinks;
+};
+CursorLeft cursorAsLeft(const TerminalSession& session, std::optional<int> before) {
+    testing::VirtualTerminal terminal(session.rows(), session.columns());
+    if (before) terminal.feed("\x1b[" + std::to_string(*before) + " q");
+    const std::string& output = session.output();
+    terminal.feed(std::string_view(output).substr(0, output.rfind("\x1b[?1049l")));
+    return {terminal.cursorShape(), terminal.cursorBlinks()};
+}
+
 class TerminalAnswersStyle : public ::testing::TestWithParam<StyleCase> {};
 
 TEST_P(TerminalAnswersStyle, CursorStyleAfterTheEditorIsTheOneBefore) {
@@ -77,8 +99,9 @@ TEST_P(TerminalAnswersStyle, CursorStyleAfterTheEditorIsTheOneBefore) {
     TerminalSession session(options);
     ASSERT_TRUE(editorThenEnd(session));
     EXPECT_TRUE(terminalGivenBack(session));
-    EXPECT_EQ(session.cursorShape(), c.shape);
-    EXPECT_EQ(session.cursorBlinks(), c.blinks);
+    const CursorLeft left = cursorAsLeft(session, c.before);
+    EXPECT_EQ(left.shape, c.shape);
+    EXPECT_EQ(left.blinks, c.blinks);
     EXPECT_EQ(session.unreadInput(), "");
 }
 

@@ -26,6 +26,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Where the piece of `bytes` from `begin` ends: at the next ESC, which
+// begins the next control sequence, except in a DCS string, which goes whole
+// up to its ST (ESC \\): libvterm loses a DCS string fed in parts.
+std::size_t pieceEnd(std::string_view bytes, std::size_t begin) {
+    if (bytes.substr(begin, 2) == "\x1bP") {
+        const std::size_t terminator = bytes.find("\x1b\\", begin + 2);
+        if (terminator != std::string_view::npos) return terminator + 2;
+    }
+    return std::min(bytes.find('\x1b', begin + 1), bytes.size());
+}
+
 int millisecondsUntil(Clock::time_point deadline) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -231,8 +242,7 @@ void TerminalSession::show(std::string_view bytes) {
     std::size_t begin = output_.size();
     output_.append(bytes);
     while (begin < output_.size()) {
-        std::size_t end = output_.find('\x1b', begin + 1);
-        if (end == std::string::npos) end = output_.size();
+        const std::size_t end = pieceEnd(output_, begin);
         terminal_.feed(std::string_view(output_).substr(begin, end - begin));
         begin = end;
         if (const auto request = terminal_.takeSizeRequest();
@@ -395,7 +405,7 @@ bool TerminalSession::wasShown(
     resizeUpTo(0);
     if (shown(replay)) return true;
     for (std::size_t begin = 0; begin < output_.size();) {
-        std::size_t end = std::min(output_.find('\x1b', begin + 1), output_.size());
+        std::size_t end = pieceEnd(output_, begin);
         if (nextResize < resizes_.size()) end = std::min(end, resizes_[nextResize].offset);
         replay.feed(std::string_view(output_).substr(begin, end - begin));
         begin = end;
