@@ -61,6 +61,7 @@ public:
     // same. DECXCPR, DECRQSS's and DA1's answers are answers at any time; a
     // plain cursor position report for row 1 only while answers are awaited.
     std::vector<TerminalAnswer> takeAnswers() { return std::exchange(answers_, {}); }
+    bool holdsAnswers() const { return !answers_.empty(); }
     // The most answers kept between two takes; more are noise.
     static constexpr std::size_t maxAnswers = 16;
 

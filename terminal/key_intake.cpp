@@ -36,25 +36,31 @@ void KeyIntake::stopWakeup() {
 
 bool KeyIntake::take(std::vector<KeyPress>& into) {
     if (input_ == Input::Ended && held_.empty()) return false;
-    gather();
-    const bool any = !held_.empty();
-    into.insert(into.end(), held_.begin(), held_.end());
-    held_.clear();
+    const std::size_t before = into.size();
+    if (!held_.empty()) {
+        into.insert(into.end(), held_.begin(), held_.end());
+        held_.clear();
+    }
+    readInto(into);
     // Presses that came just before the end are given first.
-    return input_ != Input::Ended || any;
+    return input_ != Input::Ended || into.size() > before;
 }
 
 void KeyIntake::gather() {
+    readInto(held_);
+}
+
+void KeyIntake::readInto(std::vector<KeyPress>& into) {
     if (input_ == Input::Ended) return;
     const bool typedAhead = input_ == Input::TypedAhead;
-    if (mustRead()) readWaiting();
+    if (mustRead()) readWaiting(into);
     // Nothing can follow what the input ended on.
     if (input_ == Input::Ended) decoder_.expectAnswers(false);
     // A lone Esc is the Esc key once nothing can follow it any more, or no
     // longer soon; what was typed ahead is complete as it stands.
     if (decoder_.pending() && (input_ == Input::Ended || typedAhead ||
                                Clock::now() - lastInput_ >= KeyDecoder::escapeTimeout)) {
-        decoder_.timeout(held_);
+        decoder_.timeout(into);
     }
 }
 
@@ -67,7 +73,7 @@ bool KeyIntake::mustRead() {
     return announced || input_ != Input::Quiet || !wakeup_.enabled();
 }
 
-void KeyIntake::readWaiting() {
+void KeyIntake::readWaiting(std::vector<KeyPress>& into) {
     // After a wait that saw the input readable, the first read needs no
     // poll() to know that it will not block.
     const bool readable = input_ == Input::Readable;
@@ -77,7 +83,7 @@ void KeyIntake::readWaiting() {
         if ((reads > 0 || !readable) && !pollReadable()) return;
         const ssize_t n = ::read(inputFd_, buffer.data(), buffer.size());
         if (n > 0) {
-            decoder_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), held_);
+            decoder_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), into);
             lastInput_ = Clock::now();
             if (static_cast<std::size_t>(n) < buffer.size()) return;
             // A full buffer: more may wait, which no SIGIO announces if it

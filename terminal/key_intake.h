@@ -57,6 +57,7 @@ public:
     bool answersExpected() const { return decoder_.answersExpected(); }
     // The answers among what the takes and gathers read since the last call.
     std::vector<TerminalAnswer> takeAnswers() { return decoder_.takeAnswers(); }
+    bool holdsAnswers() const { return decoder_.holdsAnswers(); }
 
     // Blocks, costing no CPU, until the input is readable, a signal arrives,
     // a lone Esc has waited long enough to be the Esc key, or `limitMs` (if
@@ -77,8 +78,10 @@ private:
         Ended,        // end of file or a hang-up: no key will come again
     };
 
+    // Reads and decodes what waits; its presses are appended to `into`.
+    void readInto(std::vector<KeyPress>& into);
     bool mustRead();
-    void readWaiting();
+    void readWaiting(std::vector<KeyPress>& into);
     bool pollReadable();
     void noteWaitResult(int ready, short revents, bool muted);
 

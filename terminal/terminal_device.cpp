@@ -414,9 +414,10 @@ void TerminalDevice::learn(const TerminalQuestions::Learned& learned) {
 void TerminalDevice::takeKeys(std::vector<KeyPress>& into) {
     answerSignals();
     // Answers no longer awaited: what was held back for one is keys again.
-    learn(questions_.collect());
+    // Nothing awaited and nothing come, a check point costs what it did.
+    if (questions_.hasNews()) learn(questions_.collect());
     const bool more = keys_.take(into);
-    learn(questions_.collect());
+    if (questions_.hasNews()) learn(questions_.collect());
     // When the input has ended, the presses that came before the end were
     // given by the take before.
     if (!more) endForLostTerminal();

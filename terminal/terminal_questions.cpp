@@ -45,6 +45,7 @@ void TerminalQuestions::stopAwaiting() {
 
 TerminalQuestions::Learned TerminalQuestions::collect() {
     Learned learned;
+    if (!hasNews()) return learned;
     for (const TerminalAnswer& answer : keys_.takeAnswers()) {
         std::visit(
             [&](const auto& said) {
@@ -69,11 +70,12 @@ TerminalQuestions::Learned TerminalQuestions::collect() {
             },
             answer);
     }
+    if (!answersDue()) return learned;
     const auto now = Clock::now();
     if (conversation_ == Conversation::FirstFrameWaits && now >= firstFrameDeadline_) {
         conversation_ = Conversation::Due;
     }
-    if (answersDue() && now >= answerDeadline_) stopAwaiting();
+    if (now >= answerDeadline_) stopAwaiting();
     return learned;
 }
 

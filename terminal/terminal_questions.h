@@ -50,6 +50,9 @@ public:
     // Takes the answers among what the intake read; what comes after the
     // awaited time is no longer waited for.
     Learned collect();
+    // Whether collect() has anything to do: answers are due or have come.
+    // Inline, as every check point asks it.
+    bool hasNews() const { return answersDue() || keys_.holdsAnswers(); }
 
     // Whether the first frame is still to wait for the glyphs' width.
     bool firstFrameWaits();
