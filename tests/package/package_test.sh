@@ -30,13 +30,15 @@ fi
 
 # Every file installed, relative to the prefix.
 # The package holds the manual page compressed and NEWS as the changelog of
-# a native Debian package, as Debian does.
+# a native Debian package, as Debian does. The bash completion stands where
+# bash-completion looks for clc's, under the prefix.
 expected_files() {
     if [ "$mode" = deb ]; then
         printf '%s\n' bin/clc share/doc/clc/copyright share/doc/clc/changelog.gz \
-            share/man/man1/clc.1.gz
+            share/man/man1/clc.1.gz share/bash-completion/completions/clc
     else
-        printf '%s\n' bin/clc share/doc/clc/copyright share/doc/clc/NEWS share/man/man1/clc.1
+        printf '%s\n' bin/clc share/doc/clc/copyright share/doc/clc/NEWS share/man/man1/clc.1 \
+            share/bash-completion/completions/clc
     fi
 }
 
@@ -91,6 +93,14 @@ binary_runs() {
         fail "clc --list began with '$(head -n 1 <<<"$listing")'"
 }
 
+# The completion installed is the one the build wrote, and bash takes it.
+completion_installed() {
+    local completion="$1/share/bash-completion/completions/clc"
+    cmp -s "$completion" "$2/completion/clc" || fail "$completion is not the build's bash completion"
+    [ "$(bash --norc --noprofile -c 'source "$1" && complete -p clc' bash "$completion")" = \
+        "complete -F _clc clc" ] || fail "$completion does not complete clc in bash"
+}
+
 licence_installed() {
     cmp -s "$1/share/doc/clc/copyright" "$top/LICENSE" ||
         fail "share/doc/clc/copyright is not the licence"
@@ -118,10 +128,11 @@ make_deb() {
     echo "${debs[0]}"
 }
 
-# Builds the source tree's program and manual page, all its package holds
-# (cpack builds nothing there: CMAKE_SKIP_INSTALL_ALL_DEPENDENCY).
+# Builds the source tree's program, manual page and bash completion, all its
+# package holds (cpack builds nothing there: CMAKE_SKIP_INSTALL_ALL_DEPENDENCY).
 build_program() {
-    cmake --build "$unpacked/build" -j"$jobs" --target clc clc_man_page >>"$scratch.log" 2>&1 || {
+    cmake --build "$unpacked/build" -j"$jobs" --target clc clc_man_page clc_bash_completion \
+        >>"$scratch.log" 2>&1 || {
         cat "$scratch.log" >&2
         fail "the source tarball's program did not build"
     }
@@ -134,6 +145,7 @@ install)
     licence_installed "$scratch/prefix"
     cmp -s "$scratch/prefix/share/doc/clc/NEWS" "$top/NEWS" || fail "share/doc/clc/NEWS is not NEWS"
     man_page_installed "$scratch/prefix"
+    completion_installed "$scratch/prefix" "$build"
     binary_runs "$scratch/prefix"
     ;;
 source)
@@ -221,6 +233,7 @@ deb)
     licence_installed "$scratch/root/usr"
     changelog_installed "$scratch/root/usr"
     man_page_installed "$scratch/root/usr"
+    completion_installed "$scratch/root/usr" "$unpacked/build"
     binary_runs "$scratch/root/usr"
     ;;
 *)

@@ -318,8 +318,31 @@ TEST(RoomNotice, AWindowThatGrantsTheRequestGrowsBackWithoutOne) {
     EXPECT_TRUE(sameScreen(run.atWait(1), run.atWait(0)));
 }
 
+// Grey, the colour of the program's own text: a picture's colour that is
+// not the notice's.
+constexpr int pictureColour = 7;
+
+// The notice stands out in bright white from a picture drawn in another
+// colour.
+TEST(RoomNotice, IsBrightWhiteOnAPictureOfAnotherColour) {
+    TextScreen picture;
+    picture.setColours(pictureColour);
+    drawRoomNotice(picture, {24, 80}, 25);
+    int glyphs = 0;
+    for (int column = 1; column <= TextScreen::columns; ++column) {
+        const Cell& cell = picture.cell(24, column);
+        if (isBlankGlyph(cell.code)) continue;
+        ++glyphs;
+        EXPECT_EQ(cell.foreground, 15) << "column " << column;
+    }
+    EXPECT_GT(glyphs, 0) << "no notice on the window's last row";
+}
+
+// And the picture's cursor and colour stay as they were for what is written
+// after it.
 TEST(RoomNotice, GivesWayToTheRowWhereTheCursorIsShown) {
     TextScreen picture;
+    picture.setColours(pictureColour);
     picture.placeCursor(12, 9);
     picture.setCursorShape(CursorShape::Block);
     drawRoomNotice(picture, {12, 40}, 25);
@@ -327,7 +350,7 @@ TEST(RoomNotice, GivesWayToTheRowWhereTheCursorIsShown) {
     EXPECT_EQ(trimmed(picture, 12), "");
     EXPECT_EQ(picture.cursorRow(), 12);
     EXPECT_EQ(picture.cursorColumn(), 9);
-    EXPECT_EQ(picture.foreground(), 15);
+    EXPECT_EQ(picture.foreground(), pictureColour);
 
     picture.setCursorShape(CursorShape::Hidden);
     drawRoomNotice(picture, {12, 40}, 25);

@@ -1,9 +1,12 @@
 // How the program decides, from TERM and the terminfo database, whether and
-// how it draws its screen. The named entries are real ones, from Debian's
-// ncurses-base and ncurses-term.
+// how it draws its screen. The entries are the tests' own (tests/terminfo/,
+// read first: test_terminfo_setup.cpp): real terminals' under their names,
+// as far as the program reads them, and made-up ones named clc-*; a type
+// meant to be unknown has a name that no database has.
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -64,8 +67,7 @@ TEST(TerminalChoice, KnownTerminalsThatCanDrawGetTheirDialectAndErase) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("TERM=" + std::string(c.term));
-        ASSERT_TRUE(terminfoCapabilities(std::string(c.term)))
-            << "this host's terminfo lacks the entry (ncurses-term installed?)";
+        ASSERT_TRUE(terminfoCapabilities(std::string(c.term))) << "the tests' terminfo lacks it";
         const TerminalChoice choice = chooseTerminal(c.term);
         ASSERT_TRUE(choice.profile) << choice.whyNoScreen;
         EXPECT_STREQ(nameOf(choice.profile->dialect), nameOf(c.dialect));
@@ -152,6 +154,47 @@ TEST(TerminalChoice, CapabilitiesReadFromRealEntries) {
     EXPECT_FALSE(terminfoCapabilities(""));
 }
 
+std::string describe(const TerminalCapabilities& read) {
+    std::ostringstream text;
+    text << std::boolalpha << "cup " << read.addressesCursor << ", hc " << read.hardCopy << ", bce "
+         << read.erasesInBackground << ", Linux cursor sizes " << read.linuxCursorSizes
+         << ", cursor colour " << read.setsCursorColour << ", colors " << read.colours
+         << ", 24-bit " << read.directColour;
+    return text.str();
+}
+
+// Made-up entries, each showing one rule of the reading where no real entry
+// does.
+TEST(TerminalChoice, EachCapabilityIsReadByItsOwnRule) {
+    struct Reading {
+        std::string_view term;
+        TerminalCapabilities read;
+    };
+    const Reading cases[] = {
+        {"clc-plain", {.erasesInBackground = false, .colours = 0}},
+        // A cursor's colour that is set must be given back: Cs with Cr alone.
+        {"clc-cursor-colour", {.setsCursorColour = true}},
+        {"clc-cursor-colour-set-only", {}},
+        {"clc-cursor-colour-reset-only", {}},
+        // CSI ? n c in either of the cursor's forms; without a size it is none.
+        {"clc-cursor-size-normal", {.linuxCursorSizes = true}},
+        {"clc-cursor-size-visible", {.linuxCursorSizes = true}},
+        {"clc-cursor-size-none", {}},
+        // tmux's Tc is 24-bit colour as RGB is, and RGB in each of its forms.
+        {"clc-tc", {.erasesInBackground = false, .colours = 256, .directColour = true}},
+        {"clc-rgb-flag", {.colours = 256, .directColour = true}},
+        {"clc-rgb-number", {.colours = 256, .directColour = true}},
+        {"clc-rgb-string", {.colours = 256, .directColour = true}},
+        {"clc-hard-copy", {.hardCopy = true, .erasesInBackground = false, .colours = 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("TERM=" + std::string(c.term));
+        const auto read = terminfoCapabilities(std::string(c.term));
+        ASSERT_TRUE(read) << "the tests' terminfo lacks it";
+        EXPECT_EQ(describe(*read), describe(c.read));
+    }
+}
+
 TEST(TerminalChoice, ColourCapabilitiesReadFromRealEntries) {
     struct Colours {
         std::string_view term;
@@ -192,6 +235,7 @@ TEST(TerminalChoice, ColoursFitTheTerminalAndTheUser) {
         {"256 colours", "xterm-256color", none, "", "", ColourForm::Terminal},
         {"the Linux console", "linux", none, "", "", ColourForm::Terminal},
         {"RGB in terminfo", "xterm-direct", none, "", "", ColourForm::Pc},
+        {"Tc in terminfo", "clc-tc", none, "", "", ColourForm::Pc},
         {"COLORTERM truecolor", "xterm-256color", none, "", "truecolor", ColourForm::Pc},
         {"COLORTERM 24bit", "xterm", none, "", "24bit", ColourForm::Pc},
         {"COLORTERM naming no depth", "xterm-256color", none, "", "rxvt", ColourForm::Terminal},
