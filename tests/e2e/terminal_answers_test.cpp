@@ -146,5 +146,20 @@ TEST(TerminalAnswers, AnswersInPiecesTurnNoPage) {
     EXPECT_TRUE(showsPage(session, 2));
 }
 
+// In a window too small at the start, no frame draws over the glyph-width
+// question's row while the window is given time to grow: what the questions'
+// write leaves on the screen, up to DA1's question, its last, shows nothing
+// of the question's dot.
+TEST(TerminalAnswers, TooSmallAWindowShowsNothingOfTheQuestion) {
+    TerminalSession session(sized(24, 80, SizeRequests::Ignore));
+    ASSERT_TRUE(session.waitForTextAnywhere("Illegal function call"));
+    const std::string& output = session.output();
+    const std::size_t asked = output.find("\x1b[c");
+    ASSERT_NE(asked, std::string::npos);
+    testing::VirtualTerminal meanwhile(session.rows(), session.columns());
+    meanwhile.feed(std::string_view(output).substr(0, asked));
+    EXPECT_EQ(meanwhile.rowText(2), "");
+}
+
 }  // namespace
 }  // namespace clc::e2e
