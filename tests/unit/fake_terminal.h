@@ -61,6 +61,10 @@ public:
         stopRead_ = std::make_unique<Fd>(ends[0]);
         stopWrite_ = std::make_unique<Fd>(ends[1]);
         reader_ = std::thread([this] { run(); });
+        // Running before a test forks: a thread still starting may hold the
+        // allocator's locks, which the child would then never get.
+        std::unique_lock lock(mutex_);
+        arrived_.wait(lock, [this] { return running_; });
     }
     ~FakeTerminal() { stopReading(); }
     FakeTerminal(const FakeTerminal&) = delete;
@@ -144,6 +148,11 @@ public:
 private:
     void run() {
         std::array<pollfd, 2> fds{{{master_->get(), POLLIN, 0}, {stopRead_->get(), POLLIN, 0}}};
+        {
+            std::lock_guard lock(mutex_);
+            running_ = true;
+        }
+        arrived_.notify_all();
         for (;;) {
             for (pollfd& fd : fds) fd.revents = 0;
             // The signals the tests send may land on this thread.
@@ -294,6 +303,7 @@ private:
     std::unique_ptr<Fd> master_, slave_, stopRead_, stopWrite_;
     std::thread reader_;
     std::vector<std::thread> lateAnswers_;
+    bool running_ = false;
     std::mutex mutex_;
     std::condition_variable arrived_;
     std::string seen_;
