@@ -3,8 +3,9 @@
 // window size and the give-back, and answers the signals that stop, resize
 // or end the program; its parts do the rest: KeyIntake reads and decodes
 // the keys, TerminalQuestions asks the terminal and takes its answers,
-// FrameWriter writes the frames, SizeNegotiation asks the window for room. The only place that
-// knows termios; what it sends comes from escape_sequences.h, as the renderer's does.
+// FrameWriter writes the frames, SizeNegotiation asks the window for room.
+// The only place that knows termios; what it sends comes from
+// escape_sequences.h, as the renderer's does.
 #pragma once
 
 #include <termios.h>
