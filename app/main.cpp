@@ -73,6 +73,7 @@ clc::ColourRequest colourRequest(const clc::CommandLine& commandLine) {
     }
     request.noColor = environmentValue("NO_COLOR");
     request.colorTerm = environmentValue("COLORTERM");
+    request.mlterm = environmentValue("MLTERM");
     return request;
 }
 

@@ -15,12 +15,14 @@ packaging=(dpkg-dev file)
 # clang and libclang-rt-dev: the fuzzers (libFuzzer); tmux: the second
 # terminal of the end-to-end tests; xvfb, xterm, rxvt-unicode, xdotool and
 # x11-utils: the real terminals on an X server of their own, with
-# fonts-dejavu-core for the box glyphs; clang-tidy: the test script's static
-# checks; lintian: the package test's check of the .deb.
+# fonts-dejavu-core for the box glyphs, and mlterm and alacritty beside them
+# (alacritty drawn by Mesa's software renderer, libgl1-mesa-dri, and read
+# back as a picture by imagemagick's import); clang-tidy: the test script's
+# static checks; lintian: the package test's check of the .deb.
 testing=(libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev ncurses-term kitty-terminfo
     foot-terminfo groff-base
     clang libclang-rt-dev tmux xvfb xterm rxvt-unicode xdotool x11-utils fonts-dejavu-core
-    clang-tidy lintian)
+    mlterm alacritty libgl1-mesa-dri imagemagick clang-tidy lintian)
 case "${1:-run}" in
 run) ;;
 package) want+=("${packaging[@]}") ;;

@@ -50,6 +50,9 @@ TEST(TerminalChoice, KnownTerminalsThatCanDrawGetTheirDialectAndErase) {
         {"rxvt-unicode", TerminalDialect::Xterm, true, false},
         {"rxvt-unicode-256color", TerminalDialect::Xterm, true, false},
         {"alacritty", TerminalDialect::Xterm, true},
+        // mlterm ignores OSC 12 and loses what follows an OSC 112.
+        {"mlterm", TerminalDialect::Xterm, true, false},
+        {"mlterm-256color", TerminalDialect::Xterm, true, false},
         // GNU screen and tmux do not erase in the current background (no bce).
         {"screen", TerminalDialect::Xterm, false},
         {"screen-256color", TerminalDialect::Xterm, false},
@@ -96,6 +99,12 @@ TEST(TerminalChoice, TypesTheDatabaseDoesNotKnowAreSpokenToAsXterm) {
     EXPECT_FALSE(chooseTerminal("rxvt-unicode-24bit", std::nullopt).profile->setsCursorColour);
     EXPECT_TRUE(chooseTerminal("rxvt-custom", TerminalCapabilities{.setsCursorColour = true})
                     .profile->setsCursorColour);
+    // mlterm says TERM=xterm unless configured otherwise, and MLTERM tells
+    // it apart.
+    ColourRequest inMlterm;
+    inMlterm.mlterm = "3.9.0";
+    EXPECT_FALSE(chooseTerminal("xterm", std::nullopt, inMlterm).profile->setsCursorColour);
+    EXPECT_FALSE(chooseTerminal("mlterm-direct", std::nullopt).profile->setsCursorColour);
     // The same through the database, for a name that no database holds.
     const TerminalChoice unknown = chooseTerminal("clc-no-such-terminal");
     ASSERT_TRUE(unknown.profile) << unknown.whyNoScreen;
@@ -256,7 +265,7 @@ TEST(TerminalChoice, ColoursFitTheTerminalAndTheUser) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const TerminalChoice choice = chooseTerminal(c.term, {c.asked, c.noColor, c.colorTerm});
+        const TerminalChoice choice = chooseTerminal(c.term, {c.asked, c.noColor, c.colorTerm, {}});
         ASSERT_TRUE(choice.profile) << choice.whyNoScreen;
         EXPECT_STREQ(nameOf(choice.profile->colours), nameOf(c.form));
         // The line editor's cursor is not coloured either.
