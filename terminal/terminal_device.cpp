@@ -53,7 +53,7 @@ TerminalDevice::~TerminalDevice() {
 // Opening and closing
 
 bool TerminalDevice::open() {
-    if (display_ != Display::Closed) return hasRoom(size_, neededRows_);
+    if (display_ != Display::Closed) return hasRoom(size_, TextScreen::normalRows);
 
     renderer_.setDialect(profile_.dialect);
     renderer_.setEraseFillsBackground(profile_.eraseFillsBackground);
@@ -71,7 +71,6 @@ bool TerminalDevice::open() {
     outputNonBlocking_ = isNonBlocking(outputFd_);
     window_.begin();
     size_ = window_.read();
-    neededRows_ = SizeNegotiation::minimumRows;
     keys_.begin();
     heldKeys_.clear();
     widthQuestion_ = WidthQuestion::None;
@@ -87,7 +86,7 @@ bool TerminalDevice::open() {
     enterDisplay(Entry::First);
     askGlyphWidth();
     takeSize();
-    return roomFor(SizeNegotiation::minimumRows);
+    return askForRoom(TextScreen::normalRows);
 }
 
 void TerminalDevice::close() {
@@ -200,53 +199,35 @@ void TerminalDevice::giveBack() {
 
 // Tells the renderer the size it draws into; true if that changed, and the
 // renderer then repaints everything next. An unchanged size keeps the
-// picture: a window dragged about sends many SIGWINCHs.
+// picture: a window dragged about sends many SIGWINCHs. A window whose size
+// cannot be read is drawn into as if it were the screen's own size
+// (present).
 bool TerminalDevice::takeSize() {
     size_ = window_.read();
-    const WindowSize drawn =
-        size_.value_or(WindowSize{neededRows_, SizeNegotiation::minimumColumns});
-    return renderer_.setTerminalSize(drawn.rows, drawn.columns);
+    return size_ && renderer_.setTerminalSize(size_->rows, size_->columns);
 }
 
-// Asks a window too small for `rows` to grow and gives it a moment; true if
-// the display fits. Whatever is wrong is the caller's to say.
-bool TerminalDevice::negotiateSize(int rows) {
-    neededRows_ = rows;
+// A window without room for `rows` is asked to grow and given a moment to.
+// A stop that cut that moment short is answered at once: the resume asks
+// the window again. Whatever is wrong is the console's to say.
+bool TerminalDevice::askForRoom(int rows) {
     size_ = window_.read();
-    if (hasRoom(size_, rows)) {
-        if (!size_) takeSize();
-        return true;
-    }
+    if (hasRoom(size_, rows)) return true;
     // The display goes first, so that the window to be given back its size
     // is one that was given the display.
     showDisplay();
-    writer_.writeRequest(window_.growRequest(*size_, rows));
-    armEmergency();
-    window_.waitToFit(rows, signals_);
-    takeSize();
+    sendGrowRequest(window_.growRequest(*size_, rows));
+    const PendingSignals& pending = signals_.collect();
+    if (!hasRoom(size_, rows) && pending.stop && pending.terminate == 0) answerSignals();
     return hasRoom(size_, rows);
 }
 
-bool TerminalDevice::makeRoom(int rows) {
-    return roomFor(std::max(rows, SizeNegotiation::minimumRows));
-}
-
-// The size negotiated for open() and makeRoom(). A
-// stop that cut the wait for the window short is answered at once; the
-// resume asks the window again.
-bool TerminalDevice::roomFor(int rows) {
-    bool fits = negotiateSize(rows);
-    const PendingSignals& pending = signals_.collect();
-    if (!fits && pending.stop && pending.terminate == 0) {
-        answerSignals();
-        fits = hasRoom(size_, rows);
-    }
-    return fits;
-}
-
-std::string TerminalDevice::sizeProblem() const {
-    if (hasRoom(size_, neededRows_)) return {};
-    return sizeProblemText(*size_, neededRows_);
+// Sends a grow request and gives the window its moment to grow.
+void TerminalDevice::sendGrowRequest(const std::string& request) {
+    writer_.writeRequest(request);
+    armEmergency();
+    window_.waitToGrow(signals_);
+    takeSize();
 }
 
 // ---------------------------------------------------------------------------
@@ -306,9 +287,13 @@ void TerminalDevice::resume() {
     // The stop gave the cursor shape back: no reset until one is sent again.
     armEmergency();
     // suspend() asked the window back to its own size, so it is asked to grow
-    // again. If it stays small, the console's wait for room or its notice
-    // says so: a failure here is no failure of open() or makeRoom().
-    negotiateSize(neededRows_);
+    // again as it was before. If it stays small, the console's wait for room
+    // or its notice says so: a failure here is no failure of open() or
+    // askForRoom().
+    if (const std::string again = window_.growRequestAgain(); !again.empty()) {
+        showDisplay();
+        sendGrowRequest(again);
+    }
     takeSize();
 }
 
@@ -327,6 +312,7 @@ void TerminalDevice::endForLostTerminal() {
 
 void TerminalDevice::present(const TextScreen& screen) {
     answerSignals();
+    if (!size_) renderer_.setTerminalSize(screen.rows(), TextScreen::columns);
     awaitGlyphWidth();
     // Again, whole, after a stop that cut the frame short.
     do {

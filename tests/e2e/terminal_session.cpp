@@ -191,6 +191,7 @@ const std::string& TerminalSession::errors() {
 }
 
 bool TerminalSession::pump(std::chrono::milliseconds timeout) {
+    if (const auto due = applyLateSize()) timeout = std::min(timeout, *due);
     if (!reading_) {
         std::this_thread::sleep_for(timeout);
         return false;
@@ -226,9 +227,11 @@ void TerminalSession::show(std::string_view bytes) {
         if (end == std::string::npos) end = output_.size();
         terminal_.feed(std::string_view(output_).substr(begin, end - begin));
         begin = end;
-        if (const auto request = terminal_.takeSizeRequest();
-            request && options_.sizeRequests == SizeRequests::Answer) {
-            applySize(*request, begin);
+        if (const auto request = terminal_.takeSizeRequest()) {
+            if (options_.sizeRequests == SizeRequests::Answer) applySize(*request, begin);
+            if (options_.sizeRequests == SizeRequests::AnswerLate) {
+                lateResize_ = LateResize{Clock::now() + lateSizeAnswer, *request};
+            }
         }
     }
     if (const std::string replies = terminal_.takeReplies(); !replies.empty()) {
@@ -245,6 +248,16 @@ void TerminalSession::applySize(testing::TerminalSize size, std::size_t offset) 
     ::ioctl(master_.get(), TIOCSWINSZ, &ws);
     terminal_.resize(size.rows, size.columns);
     resizes_.push_back({offset, size});
+}
+
+std::optional<std::chrono::milliseconds> TerminalSession::applyLateSize() {
+    if (!lateResize_) return std::nullopt;
+    if (Clock::now() < lateResize_->due) {
+        return std::chrono::milliseconds(millisecondsUntil(lateResize_->due));
+    }
+    applySize(lateResize_->size, output_.size());
+    lateResize_.reset();
+    return std::nullopt;
 }
 
 bool TerminalSession::send(std::string_view bytes, std::chrono::milliseconds timeout) {

@@ -75,9 +75,11 @@ inline constexpr std::string_view ctrlPageDown = "\x1b[6;5~";
 
 // How the session's terminal answers the program's window-size request.
 enum class SizeRequests {
-    Answer,  // resizes, as an xterm does
-    Ignore,  // stays as it is, as an xterm with window operations disabled
+    Answer,      // resizes, as an xterm does
+    AnswerLate,  // resizes lateSizeAnswer after the request, as a slow window manager may
+    Ignore,      // stays as it is, as an xterm with window operations disabled
 };
+inline constexpr std::chrono::milliseconds lateSizeAnswer{100};
 
 struct SessionOptions {
     int rows = 25;
@@ -205,12 +207,20 @@ private:
         std::size_t offset;  // in output_, where it took effect
         testing::TerminalSize size;
     };
+    // A request that AnswerLate takes effect on later.
+    struct LateResize {
+        std::chrono::steady_clock::time_point due;
+        testing::TerminalSize size;
+    };
 
     void start(const std::string& typeAhead);
     // Reads what is waiting within `timeout`; true if anything came.
     bool pump(std::chrono::milliseconds timeout);
     void show(std::string_view bytes);
     void applySize(testing::TerminalSize size, std::size_t offset);
+    // Applies a late answer to a size request once it is due; the time
+    // until it is due, if one is pending.
+    std::optional<std::chrono::milliseconds> applyLateSize();
     void reap(bool block);
 
     SessionOptions options_;
@@ -225,6 +235,7 @@ private:
     Descriptor errorPipe_;
     std::string errors_;
     std::vector<Resize> resizes_;
+    std::optional<LateResize> lateResize_;
     bool reading_ = true;
 };
 
