@@ -39,13 +39,13 @@ std::vector<std::string> linesOf(const std::array<std::string_view, 2>& form,
                                  const std::string& window, const std::string& needed) {
     std::vector<std::string> lines;
     for (const std::string_view row : form) {
-        if (!row.empty())
-            lines.push_back(filledIn(filledIn(row, windowMark, window), neededMark, needed));
+        if (row.empty()) continue;
+        lines.push_back(filledIn(filledIn(row, windowMark, window), neededMark, needed));
     }
     return lines;
 }
 
-bool fits(const std::vector<std::string>& lines, WindowSize window) {
+bool heldWhole(const std::vector<std::string>& lines, WindowSize window) {
     return static_cast<int>(lines.size()) <= window.rows &&
            std::all_of(lines.begin(), lines.end(), [&](const std::string& line) {
                return static_cast<int>(line.size()) <= window.columns;
@@ -57,10 +57,11 @@ bool fits(const std::vector<std::string>& lines, WindowSize window) {
 std::vector<std::string> roomNoticeLines(WindowSize window, int rowsNeeded) {
     const std::string windowSize = sizeText(window.columns, window.rows);
     const std::string needed = sizeText(TextScreen::columns, rowsNeeded);
+    // The shortest form that the window's rows hold, should none fit whole.
     std::vector<std::string> held;
     for (const auto& form : noticeForms) {
         std::vector<std::string> lines = linesOf(form, windowSize, needed);
-        if (fits(lines, window)) return lines;
+        if (heldWhole(lines, window)) return lines;
         if (static_cast<int>(lines.size()) <= std::max(window.rows, 1)) held = std::move(lines);
     }
     for (std::string& line : held) {
