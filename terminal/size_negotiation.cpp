@@ -41,12 +41,12 @@ std::optional<WindowSize> SizeNegotiation::read() const {
 
 std::string SizeNegotiation::growRequest(const WindowSize& size, int rows) {
     asked_ = WindowSize{std::max(size.rows, rows), std::max(size.columns, TextScreen::columns)};
-    return growRequestAgain();
+    return escape::windowSizeRequest(asked_->rows, asked_->columns);
 }
 
-std::string SizeNegotiation::growRequestAgain() const {
-    if (!asked_) return {};
-    return escape::windowSizeRequest(asked_->rows, asked_->columns);
+std::string SizeNegotiation::growRequestAgain(const std::optional<WindowSize>& size) {
+    if (!asked_ || hasRoom(size, asked_->rows)) return {};
+    return growRequest(*size, asked_->rows);
 }
 
 std::optional<WindowSize> SizeNegotiation::waitToGrow(SignalInbox& signals) const {

@@ -36,9 +36,11 @@ public:
     // only what is too small. From then on, giveBackRequest() asks for the
     // window's own size again.
     std::string growRequest(const WindowSize& size, int rows);
-    // The last grow request again, for a window that was given its own size
-    // back meanwhile (a stop); empty if none was made.
-    std::string growRequestAgain() const;
+    // For a window that was given its own size back meanwhile (a stop): the
+    // rows the last grow request asked for, asked again of a window of
+    // `size` as growRequest() asks; empty if none was asked, or if the
+    // window has room for them (a user who made it larger keeps it so).
+    std::string growRequestAgain(const std::optional<WindowSize>& size);
     // Waits, at most growWait, until the window has room for the rows the
     // last grow request asked for; a terminating signal or a stop, however
     // early it came, ends it at once, for the flow to answer. The size last

@@ -290,7 +290,7 @@ void TerminalDevice::resume() {
     // again as it was before. If it stays small, the console's wait for room
     // or its notice says so: a failure here is no failure of open() or
     // askForRoom().
-    if (const std::string again = window_.growRequestAgain(); !again.empty()) {
+    if (const std::string again = window_.growRequestAgain(window_.read()); !again.empty()) {
         showDisplay();
         sendGrowRequest(again);
     }

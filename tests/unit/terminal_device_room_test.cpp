@@ -1,16 +1,22 @@
 // The device's moment for a window to grow: a window that grows a while
 // after the request, within the moment, has room; a signal that the flow
 // must answer cuts the moment short, even one that came before it began.
+// After a stop the window is asked again what it was asked before.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "console/program_exit.h"
 #include "fake_terminal.h"
+#include "forked_child.h"
 #include "terminal/terminal_device.h"
 
 namespace clc {
@@ -18,7 +24,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::FakeTerminal;
+using testing::ForkedChild;
 using testing::outputUntil;
+using testing::patience;
 using testing::Size;
 
 struct LateGrowth {
@@ -73,6 +81,72 @@ TEST_P(TerminalDeviceRoom, WaitsAMomentForTheWindowUnlessASignalCutsItShort) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, TerminalDeviceRoom, ::testing::ValuesIn(lateGrowths),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A stop gives the window its own size back; continued, the program asks it
+// again for the rows it asked for before, but only a window that lacks them:
+// one that the user made larger meanwhile is left as it is.
+struct ResumeCase {
+    const char* name;
+    std::optional<Size> resizedWhileStopped;
+    bool askedAgain;
+    Size after;
+};
+
+void PrintTo(const ResumeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const ResumeCase resumeCases[] = {
+    {"GivenItsOwnSizeBack", std::nullopt, true, {25, 80}},
+    {"MadeLargerMeanwhile", Size{50, 120}, false, {50, 120}},
+};
+
+class TerminalDeviceRoomAfterAStop : public ::testing::TestWithParam<ResumeCase> {};
+
+TEST_P(TerminalDeviceRoomAfterAStop, AsksAgainWhatTheWindowLacks) {
+    const ResumeCase& c = GetParam();
+    FakeTerminal terminal({24, 80}, true);
+    ForkedChild child([&terminal] {
+        TerminalDevice device(terminal.slave(), terminal.slave());
+        if (!device.open()) ::_exit(100);
+        try {
+            TextScreen screen;
+            screen.write("ready");
+            for (;;) {
+                device.present(screen);
+                std::vector<KeyPress> keys;
+                device.takeKeys(keys);
+                device.waitForInput();
+            }
+        } catch (const ProgramExit& exit) {
+            ::_exit(exit.status);
+        }
+    });
+    ASSERT_TRUE(child.forked());
+    ASSERT_NE(outputUntil(terminal, "ready").find("\x1b[8;25;80t"), std::string::npos);
+    EXPECT_EQ(terminal.size(), (Size{25, 80}));
+
+    ASSERT_EQ(::kill(child.pid(), SIGTSTP), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child.pid(), &status, WUNTRACED), child.pid());
+    ASSERT_TRUE(WIFSTOPPED(status));
+    EXPECT_NE(terminal.output().find("\x1b[8;24;80t"), std::string::npos) << "given back";
+    EXPECT_EQ(terminal.size(), (Size{24, 80}));
+    if (c.resizedWhileStopped) terminal.resize(*c.resizedWhileStopped);
+
+    ASSERT_EQ(::kill(child.pid(), SIGCONT), 0);
+    const std::string again = outputUntil(terminal, "ready");
+    EXPECT_EQ(again.find("\x1b[8;") != std::string::npos, c.askedAgain) << again;
+    EXPECT_EQ(terminal.size(), c.after);
+
+    ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
+    const std::optional<int> end = child.reap(patience);
+    ASSERT_TRUE(end && WIFEXITED(*end));
+    EXPECT_EQ(WEXITSTATUS(*end), 128 + SIGTERM);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TerminalDeviceRoomAfterAStop, ::testing::ValuesIn(resumeCases),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
