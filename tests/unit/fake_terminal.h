@@ -71,6 +71,11 @@ public:
         stopRead_ = std::make_unique<Fd>(ends[0]);
         stopWrite_ = std::make_unique<Fd>(ends[1]);
         reader_ = std::thread([this] { run(); });
+        // Started before anything else goes on: a test that forks next must
+        // not copy a thread caught halfway through its start, whose locks
+        // (the sanitizers' allocator among them) the child would find held.
+        std::unique_lock lock(mutex_);
+        arrived_.wait(lock, [this] { return started_; });
     }
     ~FakeTerminal() { stopReading(); }
     FakeTerminal(const FakeTerminal&) = delete;
@@ -143,6 +148,11 @@ public:
 
 private:
     void run() {
+        {
+            std::lock_guard lock(mutex_);
+            started_ = true;
+        }
+        arrived_.notify_all();
         std::array<pollfd, 2> fds{{{master_->get(), POLLIN, 0}, {stopRead_->get(), POLLIN, 0}}};
         for (;;) {
             for (pollfd& fd : fds) fd.revents = 0;
@@ -233,6 +243,7 @@ private:
     std::thread reader_;
     std::mutex mutex_;
     std::condition_variable arrived_;
+    bool started_ = false;
     std::string seen_;
     std::size_t scanned_ = 0;
     int answerCells_ = 0;
