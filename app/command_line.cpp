@@ -15,8 +15,14 @@ constexpr std::string_view programName = "clc";
 
 constexpr std::string_view usage =
     "Usage: clc [--colours=FORM] [-l | -h | -V]\n"
+    "       clc [--] WORD...\n"
     "A full-screen viewer of the bulletin-board scene's acronyms: 237 groups and\n"
     "terms, listed page by page on an 80x25 colour text screen.\n"
+    "\n"
+    "With words, it looks them up instead: for each word in turn, it writes the\n"
+    "entries whose acronym is the word, case not mattering, or where there is\n"
+    "none, the entries whose acronym or expansion holds it, as lines of the\n"
+    "plain listing. Words after -- may begin with a '-'.\n"
     "\n"
     "Options:\n"
     "  --colours=FORM terminal, pc (24-bit) or none; also CLC_COLOURS, NO_COLOR\n"
@@ -38,13 +44,18 @@ constexpr std::string_view usage =
     "larger, then goes on. Where standard output is no terminal that can move\n"
     "its cursor, the catalogue is written as plain text instead.\n"
     "\n"
-    "Exit status: 0 on the ordinary ways out; 1 if the listing cannot be\n"
-    "written; 2 for an unknown argument; 129 when the terminal hangs up or the\n"
-    "input ends; 128 plus the number of a signal that ends the program; 255\n"
-    "for a key instead of a larger window (\"Illegal function call\").\n";
+    "Exit status: 0 on the ordinary ways out and when every word was found; 1 if\n"
+    "a word was not found or the output cannot be written; 2 for an unknown\n"
+    "argument or an empty word; 129 when the terminal hangs up or the input\n"
+    "ends; 128 plus the number of a signal that ends the program; 255 for a key\n"
+    "instead of a larger window (\"Illegal function call\").\n";
 
 // The value of getopt_long for the one option that has no short form.
 constexpr int coloursOption = 256;
+
+// The short options; the leading ':' tells a missing value from an unknown
+// option.
+constexpr std::string_view shortOptions = ":lhV";
 
 constexpr std::array<option, 6> longOptions = {{
     {"colours", required_argument, nullptr, coloursOption},
@@ -90,8 +101,7 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
     opterr = 0;
     optind = 0;
     for (;;) {
-        // The leading ':' tells a missing value from an unknown option.
-        const int found = getopt_long(argc, argv, ":lhV", longOptions.data(), nullptr);
+        const int found = getopt_long(argc, argv, shortOptions.data(), longOptions.data(), nullptr);
         if (found == -1) break;
         switch (found) {
             case 'l':
@@ -134,14 +144,44 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                 break;
         }
     }
-    if (complaint.empty() && optind < argc) {
-        complaint = refusal("unexpected argument", argv[optind]);
+    // What getopt_long passed over, it has moved behind the options, in
+    // their order; "--" it has taken away.
+    std::vector<std::string> words;
+    for (int index = optind; index < argc; ++index) {
+        const std::string_view word = argv[index];
+        // An empty word is held by every expansion: it would only repeat the
+        // listing, and comes from a shell variable that was meant to be set.
+        if (word.empty() && complaint.empty()) complaint = refusal("empty word", word);
+        words.emplace_back(word);
     }
-    if (!complaint.empty()) return {ProgramAction::Refuse, complaint, {}};
-    if (help) return {ProgramAction::Help, {}, {}};
-    if (version) return {ProgramAction::Version, {}, {}};
-    if (list) return {ProgramAction::List, {}, {}};
-    return {ProgramAction::View, {}, colours};
+    if (!complaint.empty()) return {ProgramAction::Refuse, complaint, {}, {}};
+    if (help) return {ProgramAction::Help, {}, {}, {}};
+    if (version) return {ProgramAction::Version, {}, {}, {}};
+    if (!words.empty()) return {ProgramAction::LookUp, {}, {}, std::move(words)};
+    if (list) return {ProgramAction::List, {}, {}, {}};
+    return {ProgramAction::View, {}, colours, {}};
+}
+
+std::vector<std::string> optionWords() {
+    std::vector<std::string> found;
+    for (const option& longOption : longOptions) {
+        if (longOption.name == nullptr) break;
+        std::string word = "--";
+        word += longOption.name;
+        if (longOption.has_arg == required_argument) word += '=';
+        found.push_back(word);
+    }
+    for (const char letter : shortOptions) {
+        if (letter != ':') found.push_back(std::string("-") + letter);
+    }
+    return found;
+}
+
+std::vector<std::string_view> colourFormList() {
+    std::vector<std::string_view> names;
+    names.reserve(colourForms.size());
+    for (const auto& [name, form] : colourForms) names.push_back(name);
+    return names;
 }
 
 std::string_view usageText() {

@@ -8,7 +8,9 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/acronym_lookup.h"
 #include "app/command_line.h"
 #include "app/output_writer.h"
 #include "app/plain_listing.h"
@@ -72,6 +74,7 @@ clc::ColourRequest colourRequest(const clc::CommandLine& commandLine) {
     }
     request.noColor = environmentValue("NO_COLOR");
     request.colorTerm = environmentValue("COLORTERM");
+    request.mlterm = environmentValue("MLTERM");
     return request;
 }
 
@@ -105,6 +108,17 @@ int runViewer(const clc::TerminalProfile& profile) {
     return status;
 }
 
+// The words' lines on the standard output, whatever it is (a terminal
+// too: a look-up is an answer, not a session), then a line for each word
+// that named nothing, where it is still in view.
+int runLookUp(const std::vector<std::string>& words) {
+    const clc::LookUp found = clc::lookUp(words);
+    const int status = clc::writeOutput(STDOUT_FILENO, found.lines);
+    if (!found.misses.empty()) std::fputs(found.misses.c_str(), stderr);
+    if (status != 0) return status;
+    return found.misses.empty() ? 0 : clc::nothingFoundStatus;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -119,6 +133,8 @@ int main(int argc, char* argv[]) {
             return clc::writeOutput(STDOUT_FILENO, clc::versionText());
         case clc::ProgramAction::List:
             return clc::writeOutput(STDOUT_FILENO, clc::plainListing());
+        case clc::ProgramAction::LookUp:
+            return runLookUp(commandLine.words);
         case clc::ProgramAction::View:
             break;
     }

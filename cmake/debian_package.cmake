@@ -12,9 +12,11 @@ set(CPACK_PACKAGE_VENDOR "the clc authors")
 
 # Who answers for the package: the one who builds it, as Debian's own tools
 # take them (DEBFULLNAME and DEBEMAIL), else as git knows them. The
-# Maintainer field must read "Name <address>"; without one, `cpack -G DEB`
-# stops and asks for it.
-set(clc_contact "")
+# Maintainer field must read "Name <address>". Where none of them is set (a
+# fresh machine), the package says that it is a local build, at an address
+# of the reserved domain .invalid, which no mail reaches.
+set(CLC_LOCAL_BUILD_CONTACT "clc local build <local-build@clc.invalid>")
+set(clc_contact "${CLC_LOCAL_BUILD_CONTACT}")
 if(DEFINED ENV{DEBEMAIL} AND "$ENV{DEBEMAIL}" MATCHES "<")
   set(clc_contact "$ENV{DEBEMAIL}")
 elseif(DEFINED ENV{DEBEMAIL} AND DEFINED ENV{DEBFULLNAME})
@@ -32,7 +34,11 @@ elseif(EXISTS ${PROJECT_SOURCE_DIR}/.git)
   endif()
 endif()
 set(CLC_PACKAGE_CONTACT "${clc_contact}" CACHE STRING
-    "The Debian package's Maintainer, \"Name <address>\" (default: DEBFULLNAME and DEBEMAIL, or git's user)")
+    "The Debian package's Maintainer, \"Name <address>\" (default: DEBFULLNAME and DEBEMAIL, or git's user, else a local build's)")
+if(CLC_PACKAGE_CONTACT STREQUAL CLC_LOCAL_BUILD_CONTACT)
+  message(STATUS "The Debian package's Maintainer: ${CLC_PACKAGE_CONTACT} (configure with "
+                 "-DCLC_PACKAGE_CONTACT=\"Name <address>\" to sign it)")
+endif()
 set(CLC_HOMEPAGE "" CACHE STRING "The Debian package's Homepage field, left out when empty")
 set(CPACK_PACKAGE_CONTACT "${CLC_PACKAGE_CONTACT}")
 if(CLC_HOMEPAGE)
@@ -46,19 +52,18 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "and terms, page by page on an 80x25 colour text screen, with a help"
        "screen, a pause and a jump to a letter on the function keys.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-# Whatever the umask of the one who packages.
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-
 # At cpack time: file times from this tree's moment, the contact checked.
 set(CPACK_CLC_SOURCE_DATE_EPOCH ${CLC_SOURCE_DATE_EPOCH})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_generator_settings.cmake)
 # Debian ships binaries stripped as its own tools strip them, manual pages
-# compressed, and a native package's changelog.
+# compressed, and a native package's changelog. The files' modes and those
+# of the archive's members are fixed, whatever the umask of the one who
+# packages.
 set(CPACK_CLC_STRIP ${CMAKE_STRIP})
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/strip_binaries.cmake
-                            ${CMAKE_CURRENT_LIST_DIR}/compress_man_pages.cmake
-                            ${CMAKE_CURRENT_LIST_DIR}/debian_changelog.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS
+    ${CMAKE_CURRENT_LIST_DIR}/strip_binaries.cmake ${CMAKE_CURRENT_LIST_DIR}/compress_man_pages.cmake
+    ${CMAKE_CURRENT_LIST_DIR}/debian_changelog.cmake ${CMAKE_CURRENT_LIST_DIR}/package_file_modes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_archive_modes.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -13,6 +13,16 @@ function(clc_latest_release news version_var date_var)
   set(${date_var} "${CMAKE_MATCH_2}-${CMAKE_MATCH_3}-${CMAKE_MATCH_4}" PARENT_SCOPE)
 endfunction()
 
+# Stops the configuration unless the latest release in NEWS is VERSION, the
+# project's: a release is made with its notes.
+function(clc_check_news news version)
+  clc_latest_release(${news} news_version news_date)
+  if(NOT news_version STREQUAL version)
+    message(FATAL_ERROR "NEWS names ${news_version} as the latest release, but the project "
+                        "is ${version}: add this release's entry at the top of NEWS")
+  endif()
+endfunction()
+
 # The seconds since 1970 of midnight UTC that starts the day YYYY-MM-DD
 # (the proleptic Gregorian calendar's day count, for years from 1970).
 function(clc_epoch_of_date date epoch_var)

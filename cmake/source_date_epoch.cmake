@@ -6,11 +6,8 @@
 # generated/source_date_epoch, which changes only when the moment does.
 include(${CMAKE_CURRENT_LIST_DIR}/release_notes.cmake)
 
-clc_latest_release(${PROJECT_SOURCE_DIR}/NEWS CLC_NEWS_VERSION CLC_NEWS_DATE)
-if(NOT CLC_NEWS_VERSION STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "NEWS names ${CLC_NEWS_VERSION} as the latest release, but the project "
-                      "is ${PROJECT_VERSION}: add this release's entry at the top of NEWS")
-endif()
+clc_check_news(${PROJECT_SOURCE_DIR}/NEWS ${PROJECT_VERSION})
+clc_latest_release(${PROJECT_SOURCE_DIR}/NEWS clc_news_version CLC_NEWS_DATE)
 
 set(CLC_SOURCE_DATE_EPOCH "")
 if(DEFINED ENV{SOURCE_DATE_EPOCH})

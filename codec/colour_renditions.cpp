@@ -1,6 +1,8 @@
 #include "codec/colour_renditions.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -46,7 +48,27 @@ void appendRgb(int kind, int pen, std::string& out) {
     }
 }
 
+// One gun's share of the light, 0..1, from its 8-bit sRGB value.
+double linearLight(std::uint32_t value) {
+    const double share = static_cast<double>(value) / 255.0;
+    return share <= 0.04045 ? share / 12.92 : std::pow((share + 0.055) / 1.055, 2.4);
+}
+
+double relativeLuminance(int index) {
+    const std::uint32_t rgb = pcPalette[static_cast<std::size_t>(index & 15)];
+    return 0.2126 * linearLight((rgb >> 16) & 0xFF) + 0.7152 * linearLight((rgb >> 8) & 0xFF) +
+           0.0722 * linearLight(rgb & 0xFF);
+}
+
+constexpr double readableContrast = 3.0;
+
 }  // namespace
+
+bool standsOutOn(int foreground, int background) {
+    const double one = relativeLuminance(foreground);
+    const double other = relativeLuminance(background);
+    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05) >= readableContrast;
+}
 
 int ColourRenditions::foregroundPen(int index) const {
     switch (form_) {

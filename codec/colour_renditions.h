@@ -10,6 +10,12 @@
 
 namespace clc {
 
+// Whether palette colour `foreground` (0..15) reads on `background`: their
+// PC values differ by a contrast ratio of at least 3 (by the relative
+// luminance of sRGB, as WCAG counts it). The terminal's own colours may be
+// other than the PC's, but keep their order of light and dark.
+bool standsOutOn(int foreground, int background);
+
 class ColourRenditions {
 public:
     ColourRenditions() = default;

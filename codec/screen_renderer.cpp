@@ -20,6 +20,9 @@ constexpr std::uint8_t terminalDefault = 0xFF;
 // Beyond this many cells, writing them again to get past them never beats CUF.
 constexpr int maxThrough = 5;
 
+// The palette's light grey, which escape::cursorColour gives the cursor.
+constexpr int cursorColourIndex = 7;
+
 const escape::CursorShapes& cursorBytes(TerminalDialect dialect) {
     return dialect == TerminalDialect::LinuxConsole ? escape::linuxConsoleShapes
                                                     : escape::decscusrShapes;
@@ -110,10 +113,15 @@ void ScreenRenderer::render(const TextScreen& screen, std::string& out) {
     // Hiding comes first, so that the cursor is not seen travelling over the
     // cells while they are drawn.
     const CursorShape shape = screen.cursorShape();
-    if (shape == CursorShape::Hidden && cursorShown_ != false) {
+    const bool shows = cursorShows(shape);
+    if (!shows && cursorShown_ != false) {
         out += escape::cursorVisible.off;
         cursorShown_ = false;
     }
+    // A resting cursor keeps its colour: the editor shows it again after the
+    // key, and a colour given back and set again around every echo would be
+    // two changes of the terminal's theme a key to some terminals (xterm.js)
+    // and lost output to others (mlterm).
     if (shape == CursorShape::Hidden && colourSet_) {
         out += escape::cursorColour.off;
         colourSet_ = false;
@@ -123,7 +131,7 @@ void ScreenRenderer::render(const TextScreen& screen, std::string& out) {
         repaintAll(screen, out);
     }
     drawChanges(screen, out);
-    if (shape != CursorShape::Hidden) showCursor(screen, out);
+    if (shows) showCursor(screen, out);
 }
 
 ScreenRenderer::FrontCell ScreenRenderer::wanted(const Cell& cell) {
@@ -145,6 +153,8 @@ void ScreenRenderer::repaintAll(const TextScreen& screen, std::string& out) {
     out += escape::defaultRendition;
     penForeground_ = ColourRenditions::defaultPen;
     penBackground_ = ColourRenditions::defaultPen;
+    penColour_.reset();
+    litRow_ = 0;
     // Where the screen covers the whole terminal and the terminal erases in
     // the current background, one erase in the screen's background leaves
     // every blank as the screen wants it, and only the glyphs are drawn.
@@ -208,6 +218,7 @@ int ScreenRenderer::drawBlanks(const TextScreen& screen, int row, int first, std
     }
     moveTo(row, first, out);
     setBackground(out);
+    forgetLitBlank(row, first, last);
     for (int column = first; column <= last; ++column) frontAt(row, column) = FrontCell{};
     const int count = last - first + 1;
     const auto writeSpaces = [&] {
@@ -251,6 +262,7 @@ void ScreenRenderer::drawGlyph(int row, int column, FrontCell cell, std::string&
     setColours(cell.foreground, out);
     out += glyphs_.of(cell.code);
     frontAt(row, column) = cell;
+    forgetLitBlank(row, column, column);
     advanceCursor(column);
 }
 
@@ -259,6 +271,7 @@ void ScreenRenderer::showCursor(const TextScreen& screen, std::string& out) {
     const int column =
         std::clamp(std::min(screen.cursorColumn(), screenColumns), 1, visibleColumns_);
     moveTo(row, column, out);
+    lightBlankUnderCursor(screen, row, column, out);
     const CursorShape shape = screen.cursorShape();
     if (cursorShapeSent_ != shape) {
         const escape::CursorShapes& bytes = cursorBytes(dialect_);
@@ -274,6 +287,38 @@ void ScreenRenderer::showCursor(const TextScreen& screen, std::string& out) {
         out += escape::cursorVisible.on;
         cursorShown_ = true;
     }
+}
+
+// Some terminals (alacritty) draw a block cursor in the colours of the cell
+// under it where that cell's foreground and background are too alike to
+// read, which is meant to keep the cursor from vanishing. An erased cell
+// takes only the pen's background and keeps the terminal's default
+// foreground, so in a light theme a cell erased in the screen's black has
+// a dark foreground on black, and the cursor over it is drawn black on
+// black, whatever colour it was given. A space written there in a
+// foreground that stands out from the background shows the same blank and
+// gives the cell colours to read. The pen held serves where it stands out
+// (after an echo it is the typed text's); else the cursor's own light grey.
+void ScreenRenderer::lightBlankUnderCursor(const TextScreen& screen, int row, int column,
+                                           std::string& out) {
+    if (screenBackground_ == ColourRenditions::defaultPen) return;
+    if (row == litRow_ && column == litColumn_) return;
+    if (wanted(screen.rowCells(row)[column - 1]) != FrontCell{}) return;
+    const int background = screen.background();
+    if (!penColour_ || !standsOutOn(*penColour_, background)) {
+        setColours(standsOutOn(cursorColourIndex, background) ? cursorColourIndex : 0, out);
+    } else {
+        setBackground(out);
+    }
+    out += ' ';
+    advanceCursor(column);
+    moveTo(row, column, out);
+    litRow_ = row;
+    litColumn_ = column;
+}
+
+void ScreenRenderer::forgetLitBlank(int row, int fromColumn, int toColumn) {
+    if (row == litRow_ && litColumn_ >= fromColumn && litColumn_ <= toColumn) litRow_ = 0;
 }
 
 int ScreenRenderer::throughLength(int row, int fromColumn, int toColumn) {
@@ -322,6 +367,7 @@ ScreenRenderer::Move ScreenRenderer::planMove(int fromRow, int fromColumn, int t
 }
 
 void ScreenRenderer::appendThrough(int row, int fromColumn, int toColumn, std::string& out) {
+    forgetLitBlank(row, fromColumn, toColumn - 1);
     for (int column = fromColumn; column < toColumn; ++column) {
         const FrontCell cell = frontAt(row, column);
         if (cell == FrontCell{}) {
@@ -409,6 +455,7 @@ void ScreenRenderer::setColours(int foreground, std::string& out) {
     out += escape::selectGraphicRendition;
     penForeground_ = pen;
     penBackground_ = screenBackground_;
+    penColour_ = foreground;
 }
 
 }  // namespace clc

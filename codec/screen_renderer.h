@@ -117,6 +117,9 @@ private:
     int drawBlanks(const TextScreen& screen, int row, int first, std::string& out);
     void drawGlyph(int row, int column, FrontCell cell, std::string& out);
     void showCursor(const TextScreen& screen, std::string& out);
+    void lightBlankUnderCursor(const TextScreen& screen, int row, int column, std::string& out);
+    // The lit blank is written over if it lies in row's fromColumn..toColumn.
+    void forgetLitBlank(int row, int fromColumn, int toColumn);
     // The next cell at or after (row, column), in reading order, that the
     // terminal shows differently from the screen; false if there is none.
     bool nextChange(const TextScreen& screen, int& row, int& column);
@@ -154,6 +157,12 @@ private:
     // The pens the terminal holds (ColourRenditions), the default at first.
     int penForeground_ = ColourRenditions::defaultPen;
     int penBackground_ = ColourRenditions::defaultPen;
+    // The palette colour the foreground pen was set for; none after SGR 0.
+    std::optional<int> penColour_;
+    // The blank under the cursor that was written with a foreground pen of
+    // its own (lightBlankUnderCursor); a row of 0 where there is none.
+    int litRow_ = 0;
+    int litColumn_ = 0;
     // The background pen the screen area is drawn with.
     int screenBackground_ = renditions_.backgroundPen(0);
     // The terminal's cursor position; 0 where it is unknown.

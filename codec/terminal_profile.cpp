@@ -19,6 +19,12 @@ TerminalChoice noScreen(std::string why) {
 // would outlive the program; their entries name no Cs either.
 constexpr std::string_view cursorColourKeptFamily = "rxvt";
 
+// mlterm ignores OSC 12 in every form, and reads a bare OSC 112 as the
+// start of a string that only the next terminator ends, dropping every byte
+// in between: it is given no cursor colour (its own cursor, drawn in the
+// colours of the cell under it, shows over the black cells anyway).
+constexpr std::string_view cursorColourLostFamily = "mlterm";
+
 // Fewer colours than the 8 of ANSI's SGR 30..37 are none the screens can use.
 constexpr int fewestColours = 8;
 
@@ -60,6 +66,9 @@ TerminalChoice chooseTerminal(std::string_view term,
     }
     if (term.starts_with(cursorColourKeptFamily) &&
         !(capabilities && capabilities->setsCursorColour)) {
+        profile.setsCursorColour = false;
+    }
+    if (term.starts_with(cursorColourLostFamily) || !colours.mlterm.empty()) {
         profile.setsCursorColour = false;
     }
     profile.colours = colourFormFor(capabilities, colours);

@@ -49,6 +49,9 @@ struct ColourRequest {
     // COLORTERM's value: "truecolor" or "24bit" where the terminal takes
     // 24-bit colour.
     std::string_view colorTerm;
+    // MLTERM's value: mlterm sets it (to its version), whose TERM may say
+    // xterm; it takes no cursor colour.
+    std::string_view mlterm;
 };
 
 // How the viewer speaks to a terminal, or why it cannot be drawn there.

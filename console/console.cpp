@@ -165,6 +165,10 @@ void Console::showCursor(CursorShape shape) {
     screen_.setCursorShape(shape);
 }
 
+void Console::restCursor() {
+    screen_.setCursorShape(CursorShape::Resting);
+}
+
 void Console::hideCursor() {
     screen_.setCursorShape(CursorShape::Hidden);
 }

@@ -58,6 +58,9 @@ public:
     // For the line editor: no check points, no range rules.
     void putGlyph(std::uint8_t code);
     void showCursor(CursorShape shape);
+    // Hidden while the editor answers a key, still the editor's.
+    void restCursor();
+    // Hidden, the editor done with it.
     void hideCursor();
     void bell();
     void pause(std::chrono::milliseconds length);

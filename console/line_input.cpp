@@ -199,7 +199,7 @@ private:
             console_.showCursor(insertMode_ ? CursorShape::LowerHalf : CursorShape::Block);
         }
         const KeyPress key = console_.waitKey();
-        console_.hideCursor();
+        console_.restCursor();
         return key;
     }
 
@@ -379,6 +379,7 @@ private:
         const std::size_t from = cursor_;
         cursor_ = line_.size();
         redraw(from, line_.size());
+        console_.hideCursor();
         console_.dropKeys();
         // Glyph by glyph, so that the mark stands directly after the line
         // even where it would not fit on the rest of the row.

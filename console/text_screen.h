@@ -27,8 +27,16 @@ struct Cell {
 };
 
 // How the cursor is shown on the screen. The program keeps it hidden except
-// while the line editor waits for a key.
-enum class CursorShape : std::uint8_t { Hidden, Block, LowerHalf };
+// while the line editor waits for a key. Between two keys the editor's
+// cursor rests: hidden while the key is answered, yet still the editor's,
+// so that what the terminal was told for it (its colour) holds until the
+// editor is done.
+enum class CursorShape : std::uint8_t { Hidden, Block, LowerHalf, Resting };
+
+// Whether the terminal shows the cursor in this shape.
+constexpr bool cursorShows(CursorShape shape) {
+    return shape == CursorShape::Block || shape == CursorShape::LowerHalf;
+}
 
 class TextScreen {
 public:

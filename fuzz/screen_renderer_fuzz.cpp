@@ -114,8 +114,8 @@ void checkCell(const VirtualTerminal& terminal, const TextScreen& screen, Termin
 
 void checkCursor(const VirtualTerminal& terminal, const TextScreen& screen,
                  TerminalDialect dialect) {
-    if (screen.cursorShape() == CursorShape::Hidden) {
-        require(!terminal.cursorVisible(), "a hidden cursor is hidden");
+    if (!cursorShows(screen.cursorShape())) {
+        require(!terminal.cursorVisible(), "a hidden or resting cursor is hidden");
         return;
     }
     require(terminal.cursorVisible(), "a shown cursor is shown");
@@ -204,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 screen.tabTo(input.inRange(1, 100));
                 break;
             case 6:
-                screen.setCursorShape(static_cast<CursorShape>(input.inRange(0, 2)));
+                screen.setCursorShape(static_cast<CursorShape>(input.inRange(0, 3)));
                 break;
             case 7:
                 screen.placeCursor(input.inRange(1, screen.rows()), input.inRange(1, 81));

@@ -8,16 +8,21 @@ set -euo pipefail
 want=(g++ cmake make pkg-config libncurses-dev scdoc)
 # What `cpack -G DEB` needs to find the package's Depends.
 packaging=(dpkg-dev file)
-# ncurses-term: the terminfo entries the tests read (alacritty, tty33,
-# linux-16color, ...); groff-base: the manual page's rendering test.
+# ncurses-term, kitty-terminfo and foot-terminfo: more terminfo entries than
+# a fresh machine has, which the tests must not lean on (they read their own,
+# tests/terminfo/): with these installed they still pass; groff-base: the
+# manual page's rendering test.
 # clang and libclang-rt-dev: the fuzzers (libFuzzer); tmux: the second
 # terminal of the end-to-end tests; xvfb, xterm, rxvt-unicode, xdotool and
 # x11-utils: the real terminals on an X server of their own, with
-# fonts-dejavu-core for the box glyphs; clang-tidy: the test script's static
-# checks; lintian: the package test's check of the .deb.
-testing=(libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev ncurses-term groff-base
+# fonts-dejavu-core for the box glyphs, and mlterm and alacritty beside them
+# (alacritty drawn by Mesa's software renderer, libgl1-mesa-dri, and read
+# back as a picture by imagemagick's import); clang-tidy: the test script's
+# static checks; lintian: the package test's check of the .deb.
+testing=(libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev ncurses-term kitty-terminfo
+    foot-terminfo groff-base
     clang libclang-rt-dev tmux xvfb xterm rxvt-unicode xdotool x11-utils fonts-dejavu-core
-    clang-tidy lintian)
+    mlterm alacritty libgl1-mesa-dri imagemagick clang-tidy lintian)
 case "${1:-run}" in
 run) ;;
 package) want+=("${packaging[@]}") ;;

@@ -4,6 +4,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "codec/display_modes.h"
@@ -53,7 +55,7 @@ TerminalDevice::~TerminalDevice() {
 // Opening and closing
 
 bool TerminalDevice::open() {
-    if (display_ != Display::Closed) return hasRoom(size_, TextScreen::normalRows);
+    if (session_.display != Display::Closed) return hasRoom(size_, TextScreen::normalRows);
 
     renderer_.setDialect(profile_.dialect);
     renderer_.setEraseFillsBackground(profile_.eraseFillsBackground);
@@ -64,11 +66,10 @@ bool TerminalDevice::open() {
 
     // Input that is not a terminal (redirected) has no mode to change; it is
     // read as the keyboard all the same.
-    savedMode_.reset();
-    rawMode_.reset();
+    session_ = Session{};
     termios mode{};
-    if (::tcgetattr(inputFd_, &mode) == 0) savedMode_ = mode;
-    outputNonBlocking_ = isNonBlocking(outputFd_);
+    if (::tcgetattr(inputFd_, &mode) == 0) session_.savedMode = mode;
+    session_.outputNonBlocking = isNonBlocking(outputFd_);
     window_.begin();
     size_ = window_.read();
     keys_.begin();
@@ -79,20 +80,19 @@ bool TerminalDevice::open() {
     // Without the handlers (another device owns them) the program still
     // runs; signals then take their default actions.
     signals_.watch().start();
-    display_ = Display::Entered;
-    armEmergency();
+    // The crash handler has the mode to give back before it is changed.
+    changeDisplay(Display::Entered);
     enterRawMode();
     keys_.startWakeup();
-    enterDisplay(Entry::First);
     askGlyphWidth();
     takeSize();
     return askForRoom(TextScreen::normalRows);
 }
 
 void TerminalDevice::close() {
-    if (display_ != Display::Closed) {
+    if (session_.display != Display::Closed) {
         giveBack();
-        display_ = Display::Closed;
+        changeDisplay(Display::Closed);
         window_.forget();
         signals_.clear();
     }
@@ -100,8 +100,8 @@ void TerminalDevice::close() {
 }
 
 void TerminalDevice::enterRawMode() {
-    if (!savedMode_) return;
-    termios raw = *savedMode_;
+    if (!session_.savedMode) return;
+    termios raw = *session_.savedMode;
     // Keys arrive byte by byte, unechoed and uninterpreted: Ctrl+C, Ctrl+Z
     // and Ctrl+Backslash are characters (no ISIG), so are Ctrl+S and Ctrl+Q
     // (no IXON, IXOFF), Ctrl+V and Ctrl+O (no IEXTEN); Enter stays 13 (no
@@ -116,33 +116,71 @@ void TerminalDevice::enterRawMode() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     // TCSANOW, not TCSAFLUSH: keys typed before the program started stay.
-    if (setMode(inputFd_, raw)) rawMode_ = raw;
+    if (setMode(inputFd_, raw)) session_.rawMode = raw;
 }
 
-// The display's modes, sent with the first frame after them (which repaints
-// everything, from the default rendition on): the first screen is one
-// write, and a program that ends before it leaves the terminal untouched.
-// Entered again, the states that another program may have changed
-// meanwhile are set in front of them.
-void TerminalDevice::enterDisplay(Entry entry) {
-    writer_.holdEntry(entry == Entry::Again ? setDisplayDefaults() + setDisplayModes()
-                                            : setDisplayModes());
-    display_ = displayShown() ? Display::ReEntered : Display::Entered;
-    renderer_.invalidate();
-    renderer_.assumeCursorHidden();
-}
-
-// Puts the display's modes, if they are still to be sent, in front of what
-// goes out next; from then on the terminal has the display to be given back.
-void TerminalDevice::showDisplay() {
-    if (display_ != Display::Entered && display_ != Display::ReEntered) return;
-    writer_.releaseEntry();
-    display_ = Display::Shown;
+// The display's life: every change of its state comes through here, which
+// refuses a change the life does not allow, does with the display's entry
+// what the change means, and arms the crash handler's copy of the give-back
+// for the state it leads to. Entering holds the display's modes, to go out
+// with the first frame after them (which repaints everything, from the
+// default rendition on): the first screen is one write, and a program that
+// ends before it leaves the terminal untouched. Entered again, the states
+// that another program may have changed meanwhile are set in front of them,
+// and a continue while the terminal has the display keeps it shown. Showing
+// puts the held modes in front of what goes out next; from then on the
+// terminal has the display to be given back. Leaving drops them, and
+// whatever was not written. Shown stays Shown with every frame, which may
+// replace the terminal's cursor shape or colour: the copy follows.
+void TerminalDevice::changeDisplay(Display next) {
+    // From each state (a row) to each state (a column), in their order.
+    static constexpr bool allowed[5][5] = {
+        // to: Closed, Entered, Shown, ReEntered, Left
+        {false, true, false, false, false},  // Closed: opened
+        {false, true, true, false, true},    // Entered: continued, shown, given back
+        {false, false, true, true, true},    // Shown: another frame, continued, given back
+        {false, false, true, true, true},    // ReEntered: shown, continued, given back
+        {true, true, false, false, true},    // Left: closed, resumed, given back again
+    };
+    const Display from = session_.display;
+    if (next == Display::Entered && displayShown()) next = Display::ReEntered;
+    // A change the life does not allow is a fault of the program's: it ends
+    // as a crash does, the crash handler giving the terminal back.
+    if (!allowed[static_cast<int>(from)][static_cast<int>(next)]) std::abort();
+    switch (next) {
+        case Display::Entered:
+        case Display::ReEntered:
+            writer_.holdEntry(from == Display::Closed ? setDisplayModes()
+                                                      : setDisplayDefaults() + setDisplayModes());
+            renderer_.invalidate();
+            renderer_.assumeCursorHidden();
+            break;
+        case Display::Shown:
+            if (from != Display::Shown) writer_.releaseEntry();
+            break;
+        case Display::Left:
+            writer_.discard();
+            break;
+        case Display::Closed:
+            break;
+    }
+    session_.display = next;
+    if (next == Display::Closed) return;
+    // What a frame can change of the give-back, looked at without building
+    // it: the cursor's shape and colour, and the window's own size.
+    Session::Armed armed{displayShown(), std::string(renderer_.cursorShapeReset()),
+                         std::string(renderer_.cursorColourReset()), window_.giveBackRequest()};
+    if (from == next && armed == session_.armed) return;
+    session_.armed = std::move(armed);
     armEmergency();
 }
 
+void TerminalDevice::showDisplay() {
+    changeDisplay(Display::Shown);
+}
+
 bool TerminalDevice::displayShown() const {
-    return display_ == Display::Shown || display_ == Display::ReEntered;
+    return session_.display == Display::Shown || session_.display == Display::ReEntered;
 }
 
 // Leaving the display: the default rendition; the terminal's own cursor
@@ -165,9 +203,9 @@ std::string TerminalDevice::restoreBytes() const {
 // that changes: the bytes to the output, the mode to the input, where it was
 // read (with the output redirected to a file the two differ).
 void TerminalDevice::armEmergency() {
-    signals_.watch().armEmergency(outputFd_, displayShown() ? restoreBytes() : std::string(),
-                                  outputNonBlocking_, inputFd_,
-                                  savedMode_ ? &*savedMode_ : nullptr);
+    signals_.watch().armEmergency(outputFd_, session_.armed.shown ? restoreBytes() : std::string(),
+                                  session_.outputNonBlocking, inputFd_,
+                                  session_.savedMode ? &*session_.savedMode : nullptr);
 }
 
 // Leaves the display and the raw mode; the saved state stays for a resume.
@@ -181,14 +219,14 @@ void TerminalDevice::giveBack() {
     // sequence or a glyph's bytes. The bytes that leave the display begin
     // with ESC, which cancels a sequence half sent, and erase what half a
     // glyph drew: they are safe to follow it.
-    writer_.discard();
-    if (savedMode_) setMode(inputFd_, *savedMode_);
+    if (session_.savedMode) setMode(inputFd_, *session_.savedMode);
     keys_.stopWakeup();
     const bool shown = displayShown();
-    display_ = Display::Left;
+    const std::string bytes = shown ? restoreBytes() : std::string();
+    changeDisplay(Display::Left);
     if (shown) {
-        const std::string bytes = restoreBytes();
-        writeWithin(outputFd_, bytes.data(), bytes.size(), giveBackWaitMs, outputNonBlocking_);
+        writeWithin(outputFd_, bytes.data(), bytes.size(), giveBackWaitMs,
+                    session_.outputNonBlocking);
         renderer_.cursorShapeGivenBack();
         renderer_.cursorColourGivenBack();
     }
@@ -213,19 +251,19 @@ bool TerminalDevice::takeSize() {
 bool TerminalDevice::askForRoom(int rows) {
     size_ = window_.read();
     if (hasRoom(size_, rows)) return true;
-    // The display goes first, so that the window to be given back its size
-    // is one that was given the display.
-    showDisplay();
     sendGrowRequest(window_.growRequest(*size_, rows));
     const PendingSignals& pending = signals_.collect();
     if (!hasRoom(size_, rows) && pending.stop && pending.terminate == 0) answerSignals();
     return hasRoom(size_, rows);
 }
 
-// Sends a grow request and gives the window its moment to grow.
+// Sends a grow request, made just before, and gives the window its moment
+// to grow. The display goes first, so that the window to be given back its
+// size is one that was given the display; the crash handler's copy, armed
+// again there, gives it back too.
 void TerminalDevice::sendGrowRequest(const std::string& request) {
+    showDisplay();
     writer_.writeRequest(request);
-    armEmergency();
     window_.waitToGrow(signals_);
     takeSize();
 }
@@ -245,17 +283,17 @@ void TerminalDevice::answerSignals() {
             // The SIGCONT that woke the program is answered by the resume.
             signals_.collect();
             pending.resumed = false;
-            repaintDue_ = true;
+            session_.repaintDue = true;
             continue;
         }
         if (pending.resumed) {
             pending.resumed = false;
             resume();
-            repaintDue_ = true;
+            session_.repaintDue = true;
         }
         if (pending.resized) {
             pending.resized = false;
-            if (takeSize()) repaintDue_ = true;
+            if (takeSize()) session_.repaintDue = true;
         }
         signals_.collect();
     }
@@ -264,7 +302,7 @@ void TerminalDevice::answerSignals() {
 // SIGTSTP from outside (Ctrl+Z is a character here): the terminal is given
 // back while the program is stopped, and taken again when it goes on.
 void TerminalDevice::suspend() {
-    if (display_ == Display::Closed) {
+    if (session_.display == Display::Closed) {
         ::raise(SIGSTOP);
         return;
     }
@@ -279,19 +317,18 @@ void TerminalDevice::suspend() {
 // raw mode and the display are entered again and everything is repainted.
 // Not when the program is about to end for a signal that came meanwhile.
 void TerminalDevice::resume() {
-    if (display_ == Display::Closed) return;
+    if (session_.display == Display::Closed) return;
     if (signals_.collect().terminate != 0) return;
-    if (savedMode_) setMode(inputFd_, rawMode_ ? *rawMode_ : *savedMode_);
+    if (session_.savedMode)
+        setMode(inputFd_, session_.rawMode ? *session_.rawMode : *session_.savedMode);
     keys_.startWakeup();
-    enterDisplay(Entry::Again);
     // The stop gave the cursor shape back: no reset until one is sent again.
-    armEmergency();
+    changeDisplay(Display::Entered);
     // suspend() asked the window back to its own size, so it is asked to grow
     // again as it was before. If it stays small, the console's wait for room
     // or its notice says so: a failure here is no failure of open() or
     // askForRoom().
     if (const std::string again = window_.growRequestAgain(window_.read()); !again.empty()) {
-        showDisplay();
         sendGrowRequest(again);
     }
     takeSize();
@@ -316,18 +353,13 @@ void TerminalDevice::present(const TextScreen& screen) {
     awaitGlyphWidth();
     // Again, whole, after a stop that cut the frame short.
     do {
-        repaintDue_ = false;
-        const auto resets = [this] {
-            return std::pair(renderer_.cursorShapeReset().empty(),
-                             renderer_.cursorColourReset().empty());
-        };
-        const auto before = resets();
+        session_.repaintDue = false;
         renderer_.render(screen, writer_.output());
         // A crash gives the terminal its own cursor shape and colour back
-        // once they were replaced, and only then.
-        if (resets() != before) armEmergency();
+        // once they were replaced, and only then: showing the frame arms the
+        // crash handler's copy for them.
         flush();
-    } while (repaintDue_);
+    } while (session_.repaintDue);
 }
 
 void TerminalDevice::bell() {
@@ -414,8 +446,8 @@ void TerminalDevice::waitForInput() {
     answerSignals();
     // Whatever this changed must be shown before the wait, which may be long:
     // the console presents on its way back.
-    if (!repaintDue_) flush();
-    if (repaintDue_ || keys_.ended() || !heldKeys_.empty())
+    if (!session_.repaintDue) flush();
+    if (session_.repaintDue || keys_.ended() || !heldKeys_.empty())
         return;  // at an end, the next takeKeys ends the program
     keys_.wait();
     answerSignals();
@@ -424,7 +456,7 @@ void TerminalDevice::waitForInput() {
 void TerminalDevice::pause(std::chrono::milliseconds length) {
     answerSignals();
     // A repaint that is due goes out whole with the next present.
-    if (!repaintDue_) flush();
+    if (!session_.repaintDue) flush();
     const auto deadline = Clock::now() + length;
     while (Clock::now() < deadline) {
         signals_.sleep(millisecondsUntil(deadline));

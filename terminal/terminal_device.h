@@ -77,14 +77,11 @@ private:
         Left,       // given back for a stop; entered again when continued
     };
 
-    // The display entered at open(), or again after a stop or a continue,
-    // when a program that ran meanwhile may have changed the terminal's
-    // states (displayDefaults).
-    enum class Entry { First, Again };
-
-    // Display and mode changes, each with its undo.
+    // Display and mode changes, each with its undo. Entering the display
+    // again (from any state but Closed) sets the states that a program that
+    // ran meanwhile may have changed (displayDefaults).
     void enterRawMode();
-    void enterDisplay(Entry entry);
+    void changeDisplay(Display next);
     void showDisplay();
     bool displayShown() const;
     void giveBack();
@@ -122,16 +119,29 @@ private:
     FrameWriter writer_;
     SizeNegotiation window_;
 
-    // What open() found, given back by close(); kept across a stop.
-    std::optional<termios> savedMode_;
-    std::optional<termios> rawMode_;
-    // The output's O_NONBLOCK as the shell left it, for every way out.
-    bool outputNonBlocking_ = false;
-    Display display_ = Display::Closed;
-    // The picture on the terminal may be lost (a stop, a continue, a new
-    // size): the present repaints it, and the wait and the pause leave it to
-    // the present.
-    bool repaintDue_ = false;
+    // The state of one open(), made anew by the next: what it found, given
+    // back by close() and kept across a stop, and the display's life.
+    struct Session {
+        std::optional<termios> savedMode;
+        std::optional<termios> rawMode;
+        // The output's O_NONBLOCK as the shell left it, for every way out.
+        bool outputNonBlocking = false;
+        Display display = Display::Closed;
+        // What the crash handler's copy of the give-back was made for.
+        struct Armed {
+            bool shown = false;
+            std::string shapeReset;
+            std::string colourReset;
+            std::string windowGiveBack;
+            friend bool operator==(const Armed&, const Armed&) = default;
+        };
+        Armed armed;
+        // The picture on the terminal may be lost (a stop, a continue, a
+        // new size): the present repaints it, and the wait and the pause
+        // leave it to the present.
+        bool repaintDue = false;
+    };
+    Session session_;
     std::optional<WindowSize> size_;
     WidthQuestion widthQuestion_ = WidthQuestion::None;
     std::chrono::steady_clock::time_point widthDeadline_{};

@@ -8,16 +8,14 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
+#include "tests/support/eventually.h"
 #include "tests/support/fd.h"
 
 extern char** environ;
 
 namespace clc::e2e {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Starts a program with its standard input on /dev/null, its standard
 // output and error on `output` (or /dev/null), and `handover` passed on; the
@@ -137,12 +135,7 @@ std::optional<long long> bytesReadBy(pid_t pid) {
 }
 
 bool pollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    for (;;) {
-        if (done()) return true;
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(20ms);
-    }
+    return testing::eventually(done, timeout, 20ms);
 }
 
 }  // namespace clc::e2e

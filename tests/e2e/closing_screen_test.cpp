@@ -1,6 +1,6 @@
 // The closing screen as a user at a terminal meets it: every way there, the
-// 43-row display, the last key that gives the terminal back, and the
-// terminal too small for it.
+// 43-row display and the last key that gives the terminal back (a terminal
+// too small for it is the room wait's).
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -97,33 +97,6 @@ INSTANTIATE_TEST_SUITE_P(Ways, ClosingScreen,
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::string(std::get<1>(info.param).name);
                          });
-
-TEST(ClosingScreenFailure, WindowThatCannotGrowTo43RowsIsAFatalError) {
-    TerminalSession session(sized(25, 80, SizeRequests::Ignore));
-    ASSERT_TRUE(showsPage(session, 1));
-    ASSERT_TRUE(press(session, keys::f2));
-
-    // The first page wait leaves the cursor on row 21, below entry 15: the
-    // message goes on the row below it, the prompt one empty row further.
-    ASSERT_TRUE(session.waitForText(24, "Press any key to return to system"))
-        << session.screen().dump();
-    EXPECT_EQ(session.textAt(22, 1, 21), "Illegal function call") << session.screen().dump();
-    EXPECT_EQ(session.textAt(24, 1, 33), "Press any key to return to system");
-    EXPECT_FALSE(session.wasShown([](const testing::VirtualTerminal& screen) {
-        return screen.contains("This is only the third major release");
-    })) << "the closing screen was written on a display too small for it";
-
-    EXPECT_EQ(pressUntilExit(session, keys::space), ExitStatus::exitedWith(255));
-    EXPECT_TRUE(terminalGivenBack(session));
-    EXPECT_EQ(session.rows(), 25);
-
-    const std::string& output = session.output();
-    const std::size_t left = output.rfind("\x1b[?1049l");
-    ASSERT_NE(left, std::string::npos) << "the alternate screen was never left";
-    const std::string after = output.substr(left);
-    EXPECT_NE(after.find("43"), std::string::npos)
-        << "no word of the 43 rows needed after the end: " << ::testing::PrintToString(after);
-}
 
 }  // namespace
 }  // namespace clc::e2e

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "codec/colour_form.h"
-#include "terminal/terminfo_capabilities.h"
 #include "tests/e2e/command_screens.h"
 #include "tests/e2e/listing_screens.h"
 #include "tests/e2e/session_checks.h"
@@ -81,9 +80,6 @@ class Colours : public ::testing::TestWithParam<ColourCase> {};
 // its cursor, and the closing screen on 43 rows.
 TEST_P(Colours, EveryScreenReadsInItsForm) {
     const ColourCase& c = GetParam();
-    if (!terminfoCapabilities(std::string(c.term))) {
-        GTEST_SKIP() << "this host's terminfo has no entry for " << c.term;
-    }
     SessionOptions options;
     options.term = std::string(c.term);
     options.environment = c.environment;
@@ -127,6 +123,8 @@ const ColourCase colourCases[] = {
     {"ColortermTruecolor", "xterm-256color", {"COLORTERM=truecolor"}, {}, ColourForm::Pc},
     {"ColortermOnXtermsEight", "xterm", {"COLORTERM=24bit"}, {}, ColourForm::Pc},
     {"RgbInTerminfo", "xterm-direct", {}, {}, ColourForm::Pc},
+    // tmux's own flag, in an entry of the tests' terminfo database.
+    {"TcInTerminfo", "clc-tc", {}, {}, ColourForm::Pc},
     // The user's word beats what the terminal and NO_COLOR say.
     {"OptionBeatsNoColor",
      "xterm-256color",

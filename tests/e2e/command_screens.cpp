@@ -1,5 +1,6 @@
 #include "tests/e2e/command_screens.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -141,8 +142,12 @@ ExpectedScreen closingScreen() {
 }
 
 std::string roomNotice(int columns, int rows, int rowsNeeded) {
-    return "This window is " + std::to_string(columns) + "x" + std::to_string(rows) +
+    return std::string(roomNoticeOpening) + std::to_string(columns) + "x" + std::to_string(rows) +
            "; CLC needs 80x" + std::to_string(rowsNeeded) + ". Make it larger to go on.";
+}
+
+int roomNoticeRow(int rows) {
+    return std::min(rows, 25);
 }
 
 }  // namespace clc::e2e

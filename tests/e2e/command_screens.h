@@ -26,6 +26,11 @@ ExpectedScreen jumpPage(std::size_t first);
 // The line the wait for room shows on the window's last row: the window's
 // size and the rows the display needs.
 std::string roomNotice(int columns, int rows, int rowsNeeded);
+// How it opens, whatever the sizes: where it is shown at all.
+inline constexpr std::string_view roomNoticeOpening = "This window is ";
+// The row it stands on in a window of `rows`: the window's last, the
+// screen's in a taller one.
+int roomNoticeRow(int rows);
 // The release notes, the boards and their numbers, and the framed thank-you;
 // 43 by 80, so a smaller terminal never shows it.
 ExpectedScreen closingScreen();

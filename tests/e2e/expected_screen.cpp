@@ -73,8 +73,9 @@ void ExpectedScreen::replace(std::string_view from, std::string_view to) {
             const testing::Cell shown = cellAt(row, column);
             const bool same =
                 shown.text == wanted.text &&
-                (wanted.text == " " || testing::showsForeground(shown, wanted.foreground, form_)) &&
-                testing::showsBlackBackground(shown, form_) && !shown.reverse;
+                (textOnly_ || ((wanted.text == " " ||
+                                testing::showsForeground(shown, wanted.foreground, form_)) &&
+                               testing::showsBlackBackground(shown, form_) && !shown.reverse));
             if (same) continue;
             if (++count > reportedMismatches) continue;
             mismatches << "  row " << row << " column " << column << ": want '" << wanted.text

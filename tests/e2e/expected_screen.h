@@ -33,6 +33,9 @@ public:
     // The form the terminal is sent the colours in (the terminal's own 16
     // unless set), which says how each colour reads back.
     void setColourForm(ColourForm form) { form_ = form; }
+    // Only the characters are compared, for a terminal that gives no
+    // colours back (mlterm's snapshot).
+    void compareTextOnly() { textOnly_ = true; }
 
     // Every cell's character; the foreground of each non-blank cell; the
     // black background and no reverse video in every cell.
@@ -53,6 +56,7 @@ private:
     int columns_;
     std::vector<Wanted> cells_;
     ColourForm form_ = ColourForm::Terminal;
+    bool textOnly_ = false;
 };
 
 // The same picture with the printable ASCII stand-ins of the glyphs that

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "tests/e2e/child_process.h"
+#include "tests/support/test_terminfo.h"
 
 #ifndef CLC_BINARY
 #error "CLC_BINARY must name the program under test"
@@ -27,9 +28,11 @@ LaunchedProgram::LaunchedProgram(std::string_view prefix) {
     if (::mkdtemp(name.data()) == nullptr) return;
     folder_ = name;
     // The inner shell writes its own process id, which the program takes
-    // over with exec; the outer one waits for it.
+    // over with exec; the outer one waits for it. The program alone reads
+    // the tests' terminfo database: the terminal it runs in reads the host's.
     std::ofstream script(file("run"));
-    script << "sh -c 'echo $$ >\"$0.new\" && mv \"$0.new\" \"$0\" && exec \"$1\"' '" << file("pid")
+    script << "export TERMINFO='" << testing::testTerminfo << "'\n"
+           << "sh -c 'echo $$ >\"$0.new\" && mv \"$0.new\" \"$0\" && exec \"$1\"' '" << file("pid")
            << "' '" << CLC_BINARY << "'\n"
            << "echo $? >'" << file("status.new") << "' && mv '" << file("status.new") << "' '"
            << file("status") << "'\n";

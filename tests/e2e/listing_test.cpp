@@ -134,23 +134,6 @@ INSTANTIATE_TEST_SUITE_P(TermAndHangUp, ListingSignals,
                              return std::string(::sigabbrev_np(info.param.signal));
                          });
 
-TEST(ListingStart, TerminalThatCannotGrowToTwentyFiveRowsIsAFatalError) {
-    TerminalSession session(sized(24, 80, SizeRequests::Ignore));
-    ASSERT_TRUE(session.waitForTextAnywhere("Illegal function call")) << session.screen().dump();
-    ASSERT_TRUE(session.waitForTextAnywhere("Press any key to return to system"));
-    EXPECT_EQ(pressUntilExit(session, keys::space), ExitStatus::exitedWith(255));
-    EXPECT_TRUE(terminalGivenBack(session));
-
-    bool sizeMentioned = false;
-    for (int row = 1; row <= session.rows(); ++row) {
-        const std::string text = session.rowText(row);
-        sizeMentioned |=
-            text.find("80") != std::string::npos && text.find("25") != std::string::npos;
-    }
-    EXPECT_TRUE(sizeMentioned) << "no word of the size needed after the end:\n"
-                               << session.screen().dump();
-}
-
 // True if every byte sequence is well-formed UTF-8.
 bool validUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {

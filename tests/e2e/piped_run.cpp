@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -12,6 +11,8 @@
 #include <system_error>
 
 #include "tests/support/fd.h"
+#include "tests/support/pseudo_terminal.h"
+#include "tests/support/test_terminfo.h"
 
 #ifndef CLC_BINARY
 #error "CLC_BINARY must name the program under test"
@@ -48,20 +49,11 @@ bool drain(Fd& fd, std::string& into) {
 }  // namespace
 
 PipedRun runPiped(const PipedRunOptions& options) {
-    int master = -1;
-    int slave = -1;
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) fail("openpty");
-    const Fd keyboardMaster(master);
-    const Fd keyboard(slave);
+    const testing::PseudoTerminal keyboard = testing::openPseudoTerminal(25, 80);
+    const int slave = keyboard.slave.get();
     termios before{};
     ::tcgetattr(slave, &before);
-    if (!options.typeAhead.empty() &&
-        ::write(master, options.typeAhead.data(), options.typeAhead.size()) < 0) {
-        fail("write type-ahead");
-    }
+    testing::writeAll(keyboard.master.get(), options.typeAhead);
 
     int outEnds[2];
     int errEnds[2];
@@ -75,34 +67,21 @@ PipedRun runPiped(const PipedRunOptions& options) {
     std::vector<std::string> env;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         const std::string_view text = *entry;
-        if (!text.starts_with("TERM=")) env.emplace_back(text);
+        if (!text.starts_with("TERM=") && !text.starts_with("TERMINFO=")) env.emplace_back(text);
     }
     if (options.term) env.push_back("TERM=" + *options.term);
-    std::vector<char*> envp;
-    for (auto& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string binary = CLC_BINARY;
-    std::vector<std::string> arguments = options.arguments;
-    std::vector<char*> argv{binary.data()};
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    env.push_back(testing::testTerminfoVariable());
+    std::vector<std::string> arguments{CLC_BINARY};
+    arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
 
-    const pid_t pid = ::fork();
-    if (pid < 0) fail("fork");
-    if (pid == 0) {
-        ::setsid();
-        ::ioctl(slave, TIOCSCTTY, 0);
-        ::dup2(slave, STDIN_FILENO);
-        ::dup2(outEnds[1], STDOUT_FILENO);
-        ::dup2(errEnds[1], STDERR_FILENO);
-        ::close_range(3, ~0U, 0);
-        for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
-        sigset_t none;
-        ::sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
+    const pid_t pid = testing::launchOnTerminal({
+        .arguments = std::move(arguments),
+        .environment = std::move(env),
+        .terminal = slave,
+        .input = slave,
+        .output = outEnds[1],
+        .errors = errEnds[1],
+    });
     outWrite.reset();
     errWrite.reset();
 

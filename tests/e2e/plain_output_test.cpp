@@ -1,9 +1,11 @@
 // The program where no screen can be drawn, and its options: what a user
 // gets under a pipe, in a file, on a terminal that cannot move its cursor,
-// with no TERM, and with -l, -h, -V or an argument it does not know.
+// with no TERM, with -l, -h, -V or an argument it does not know, and with
+// words to look up.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -203,8 +205,9 @@ TEST(PlainOutput, ATerminalThatCannotShowTheViewerGetsTheListingAndWhy) {
     }
 }
 
+// Names that no terminfo database has, one of them of xterm's kin.
 TEST(PlainOutput, ATerminalTheDatabaseDoesNotKnowGetsTheViewer) {
-    for (const std::string_view term : {"xterm-kitty", "clc-no-such-terminal"}) {
+    for (const std::string_view term : {"xterm-clc-no-such-variant", "clc-no-such-terminal"}) {
         SCOPED_TRACE("TERM=" + std::string(term));
         TerminalSession session(onTerminal({}, std::string(term)));
         ASSERT_TRUE(showsPage(session, 1));
@@ -261,11 +264,9 @@ TEST(ProgramOptions, UnknownArgumentsAreNamedOnOneLineWithStatusTwo) {
         std::vector<std::string> arguments;
         std::string_view named;
     } cases[] = {
-        {{"--foo"}, "'--foo'"},
-        {{"-x"}, "'-x'"},
-        {{"foo"}, "'foo'"},
-        {{"--list", "extra"}, "'extra'"},
-        {{"--version=2"}, "'--version=2'"},
+        {{"--foo"}, "'--foo'"},         {{"-x"}, "'-x'"},
+        {{"acid", "--foo"}, "'--foo'"}, {{"--version=2"}, "'--version=2'"},
+        {{""}, "empty word ''"},        {{"acid", "", "ccc"}, "empty word ''"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.back());
@@ -281,6 +282,74 @@ TEST(ProgramOptions, UnknownArgumentsAreNamedOnOneLineWithStatusTwo) {
     TerminalSession session(onTerminal({"--foo"}));
     EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(2));
     EXPECT_EQ(session.output(), "");
+    EXPECT_TRUE(sameSettings(session.settingsBefore(), session.settingsNow()));
+}
+
+// The committed listing's lines at these indices (its line numbers less
+// one), each ending in a line end.
+std::string goldenLines(std::initializer_list<std::size_t> indices) {
+    std::string text;
+    for (const std::size_t index : indices) text += entryText(index) + "\n";
+    return text;
+}
+
+struct LookedUp {
+    std::vector<std::string> arguments;
+    std::string lines;
+    int status;
+    std::string errors;
+};
+
+TEST(AcronymLookUp, WordsWriteTheirEntriesAsLinesOfTheListing) {
+    const LookedUp cases[] = {
+        // An acronym in another case than the catalogue's.
+        {{"acid"}, goldenLines({3}), 0, ""},
+        {{"SYSOP"}, goldenLines({183}), 0, ""},
+        // One that several entries share, each in the catalogue's order.
+        {{"ccc"}, goldenLines({26, 27}), 0, ""},
+        // An acronym is looked for inside no other entry: ACiD and RANCiD
+        // hold "ANSI" in their expansions.
+        {{"ansi"}, goldenLines({10}), 0, ""},
+        // A word that no acronym is: the entries that hold it.
+        {{"standards"}, goldenLines({10}), 0, ""},
+        {{"Chaos"}, goldenLines({26, 27, 36, 45}), 0, ""},  // CCC CCC COPS DLC
+        // Found nowhere.
+        {{"zzz"}, "", 1, "clc: no entry for 'zzz'\n"},
+        // Several words, each in turn; an entry named twice is written twice;
+        // each word found nowhere is named.
+        {{"ccc", "nowhere", "acid", "CCC", "zzz"},
+         goldenLines({26, 27, 3, 26, 27}),
+         1,
+         "clc: no entry for 'nowhere'\nclc: no entry for 'zzz'\n"},
+        // After "--", a word that looks like an option.
+        {{"--", "-tec"}, goldenLines({236}), 0, ""},
+        {{"--", "-l"}, "", 1, "clc: no entry for '-l'\n"},
+        // The options around words: the words' lines alone.
+        {{"-l", "acid", "--colours=pc"}, goldenLines({3}), 0, ""},
+    };
+    for (const auto& c : cases) {
+        std::string shown = "clc";
+        for (const std::string& argument : c.arguments) shown += " '" + argument + "'";
+        SCOPED_TRACE(shown);
+        const PipedRun run = runPiped(piped(c.arguments));
+        EXPECT_EQ(run.status, ExitStatus::exitedWith(c.status));
+        EXPECT_EQ(run.output, c.lines);
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_TRUE(leftTheKeyboardAlone(run));
+    }
+}
+
+TEST(AcronymLookUp, OnATerminalWordsStillOnlyWriteLines) {
+    TerminalSession session(onTerminal({"ccc", "zzz"}));
+    EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(1));
+    EXPECT_EQ(withoutCarriageReturns(session.output()), goldenLines({26, 27}));
+    EXPECT_EQ(session.errors(), "clc: no entry for 'zzz'\n");
+    // No viewer: the user's own screen, the lines on it, the cursor shown,
+    // the terminal's settings as they were.
+    EXPECT_EQ(session.rowText(1), entryText(26));
+    EXPECT_EQ(session.rowText(2), entryText(27));
+    EXPECT_FALSE(session.altScreen());
+    EXPECT_TRUE(session.cursorVisible());
     EXPECT_TRUE(sameSettings(session.settingsBefore(), session.settingsNow()));
 }
 

@@ -1,6 +1,7 @@
 // A window too small for the display, as a user meets it in a terminal that
 // refuses to grow: the wait for room, a resize that goes on to the exact
-// screen, a resize that still lacks room, and a key that ends it.
+// screen, a resize that still lacks room, and a key that ends it and leaves
+// the size needed on the standard error.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -10,37 +11,16 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "tests/e2e/command_screens.h"
 #include "tests/e2e/listing_screens.h"
+#include "tests/e2e/room_windows.h"
 #include "tests/e2e/session_checks.h"
 #include "tests/e2e/terminal_session.h"
 
 namespace clc::e2e {
 namespace {
-
-struct Growth {
-    std::string_view name;
-    int rows, columns;            // the window the program starts in
-    bool closing;                 // F2 at the first page; else the wait is at start-up
-    int grownRows, grownColumns;  // what the user resizes it to
-    ExpectedScreen (*then)();     // what that shows; none if it still lacks room
-};
-
-void PrintTo(const Growth& growth, std::ostream* out) {
-    *out << growth.name;
-}
-
-ExpectedScreen firstPage() {
-    return framePage(listingPage(1));
-}
-
-constexpr Growth growths[] = {
-    {"StartUp80x24To80x25", 24, 80, false, 25, 80, firstPage},
-    {"ClosingScreen80x25To80x43", 25, 80, true, 43, 80, closingScreen},
-    {"ClosingScreen100x30To120x50", 30, 100, true, 50, 120, closingScreen},
-    {"ClosingScreen80x25To80x36", 25, 80, true, 36, 80, nullptr},
-};
 
 class RoomWait : public ::testing::TestWithParam<Growth> {};
 
@@ -49,38 +29,30 @@ TEST_P(RoomWait, GoesOnWhenTheWindowGrowsAndWaitsWhileItStillLacksRoom) {
     SessionOptions options = sized(c.rows, c.columns, SizeRequests::Ignore);
     options.errorsApart = true;
     TerminalSession session(options);
-    const int rowsNeeded = c.closing ? 43 : 25;
+    const int rowsNeeded = c.closing ? closingRows : listingRows;
     if (c.closing) {
         ASSERT_TRUE(showsPage(session, 1));
         ASSERT_TRUE(press(session, keys::f2));
     }
-    // The notice on the window's last row (the screen's, in a taller one).
-    const int noticeRow = std::min(c.rows, 25);
-    ASSERT_TRUE(session.waitForText(noticeRow, roomNotice(c.columns, c.rows, rowsNeeded)))
-        << session.screen().dump();
+    ASSERT_TRUE(showsRoomNotice(session, rowsNeeded));
     EXPECT_TRUE(session.screen().contains("Illegal function call"));
     EXPECT_TRUE(session.screen().contains("Press any key to return to system"));
+    if (c.shortRows != 0) {
+        session.resize(c.shortRows, c.shortColumns);
+        EXPECT_TRUE(showsRoomNotice(session, rowsNeeded));
+        EXPECT_TRUE(session.running()) << "still waiting";
+    }
 
     session.resize(c.grownRows, c.grownColumns);
-    if (c.then == nullptr) {
-        EXPECT_TRUE(session.waitForText(noticeRow, roomNotice(c.grownColumns, c.grownRows, 43)))
-            << session.screen().dump();
-        EXPECT_TRUE(session.running()) << "still waiting";
-        EXPECT_EQ(pressUntilExit(session, keys::space), ExitStatus::exitedWith(255));
-        EXPECT_TRUE(terminalGivenBack(session));
-        EXPECT_NE(session.errors().find("43"), std::string::npos)
-            << "the size needed said on the standard error: " << session.errors();
-        return;
-    }
-    ASSERT_TRUE(showsEventually(session, c.then()));
-    EXPECT_FALSE(session.screen().contains("This window is")) << "the notice taken away";
+    ASSERT_TRUE(showsEventually(session, c.closing ? closingScreen() : framePage(listingPage(1))));
+    EXPECT_FALSE(session.screen().contains(roomNoticeOpening)) << "the notice taken away";
     if (!c.closing) {
         // The listing goes on from there as it always does.
         ASSERT_TRUE(press(session, keys::space));
         ASSERT_TRUE(showsPage(session, 2));
         ASSERT_TRUE(press(session, keys::f2));
-        ASSERT_TRUE(session.waitForText(25, roomNotice(80, 25, 43))) << session.screen().dump();
-        session.resize(43, 80);
+        ASSERT_TRUE(showsRoomNotice(session, closingRows));
+        session.resize(closingRows, 80);
         ASSERT_TRUE(showsEventually(session, closingScreen()));
     }
     ASSERT_TRUE(session.send(keys::space));
@@ -92,18 +64,68 @@ TEST_P(RoomWait, GoesOnWhenTheWindowGrowsAndWaitsWhileItStillLacksRoom) {
 INSTANTIATE_TEST_SUITE_P(Windows, RoomWait, ::testing::ValuesIn(growths),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RoomWaitDeclined, AKeyInsteadOfAResizeEndsWith255AndGivesTheTerminalBack) {
-    SessionOptions options = sized(24, 80, SizeRequests::Ignore);
-    options.errorsApart = true;
+// Where the standard error goes: to the terminal, as a user has it, where
+// the line must stand once the display is left; or into a pipe, where it
+// must be the whole of what is said.
+enum class Errors { OnTheTerminal, Apart };
+
+void PrintTo(Errors errors, std::ostream* out) {
+    *out << (errors == Errors::Apart ? "ErrorsApart" : "ErrorsOnTheTerminal");
+}
+
+class RoomRefused : public ::testing::TestWithParam<std::tuple<Refusal, Errors>> {};
+
+TEST_P(RoomRefused, AKeyEndsWith255AndTheStandardErrorSaysTheSizeNeeded) {
+    const auto& [c, errors] = GetParam();
+    SessionOptions options = sized(c.rows, c.columns, SizeRequests::Ignore);
+    options.errorsApart = errors == Errors::Apart;
     TerminalSession session(options);
-    ASSERT_TRUE(session.waitForText(24, roomNotice(80, 24, 25))) << session.screen().dump();
-    EXPECT_EQ(session.textAt(2, 1, 21), "Illegal function call");
-    EXPECT_EQ(session.textAt(4, 1, 33), "Press any key to return to system");
+    const int rowsNeeded = c.closing ? closingRows : listingRows;
+    if (c.closing) {
+        ASSERT_TRUE(showsPage(session, 1));
+        ASSERT_TRUE(press(session, keys::f2));
+    }
+    ASSERT_TRUE(showsRoomNotice(session, rowsNeeded));
+    EXPECT_EQ(session.textAt(c.messageRow, 1, 21), "Illegal function call")
+        << session.screen().dump();
+    EXPECT_EQ(session.textAt(c.messageRow + 2, 1, 33), "Press any key to return to system");
+    if (c.shortRows != 0) {
+        session.resize(c.shortRows, c.shortColumns);
+        EXPECT_TRUE(showsRoomNotice(session, rowsNeeded));
+        EXPECT_TRUE(session.running()) << "still waiting";
+    }
+
     EXPECT_EQ(pressUntilExit(session, keys::space), ExitStatus::exitedWith(255));
     EXPECT_TRUE(terminalGivenBack(session));
-    EXPECT_NE(session.errors().find("25"), std::string::npos)
-        << "the size needed said on the standard error: " << session.errors();
+    EXPECT_EQ(session.rows(), c.shortRows != 0 ? c.shortRows : c.rows);
+    EXPECT_FALSE(session.wasShown([](const testing::VirtualTerminal& screen) {
+        return screen.contains("This is only the third major release");
+    })) << "the closing screen was written on a display too small for it";
+
+    const std::string line(c.sizeLine);
+    if (errors == Errors::Apart) {
+        EXPECT_EQ(session.errors(), line + "\n");
+        return;
+    }
+    const std::string& output = session.output();
+    const std::size_t left = output.rfind("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos) << "the alternate screen was never left";
+    EXPECT_NE(output.find(line + "\r\n", left), std::string::npos)
+        << "no word of the size needed after the end: "
+        << ::testing::PrintToString(output.substr(left));
+    bool onARow = false;
+    for (int row = 1; row <= session.rows(); ++row) onARow |= session.rowText(row) == line;
+    EXPECT_TRUE(onARow) << "the line is not on a row of its own:\n" << session.screen().dump();
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, RoomRefused,
+                         ::testing::Combine(::testing::ValuesIn(refusals),
+                                            ::testing::Values(Errors::OnTheTerminal,
+                                                              Errors::Apart)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    ::testing::PrintToString(std::get<1>(info.param));
+                         });
 
 // A window shrunk during the listing: the notice on its last row while it
 // stays small, gone when it has room again; keys do what they did.
@@ -111,10 +133,10 @@ TEST(RoomNotice, StandsOnTheLastRowOfAShrunkWindowUntilItGrowsAgain) {
     TerminalSession session(sized(25, 80, SizeRequests::Ignore));
     ASSERT_TRUE(showsPage(session, 1));
     session.resize(20, 80);
-    ASSERT_TRUE(session.waitForText(20, roomNotice(80, 20, 25))) << session.screen().dump();
+    ASSERT_TRUE(showsRoomNotice(session, listingRows));
     ASSERT_TRUE(session.send(keys::space));
     ASSERT_TRUE(session.waitForTextAt(5, 1, entryText(listingPage(2).first)));
-    EXPECT_TRUE(session.waitForText(20, roomNotice(80, 20, 25))) << session.screen().dump();
+    EXPECT_TRUE(showsRoomNotice(session, listingRows));
     session.resize(25, 80);
     EXPECT_TRUE(showsPage(session, 2));
 }
@@ -142,7 +164,7 @@ class RoomWaitSignal : public ::testing::TestWithParam<RoomSignal> {};
 TEST_P(RoomWaitSignal, IsAnsweredAsInEveryOtherWait) {
     const RoomSignal& c = GetParam();
     TerminalSession session(sized(24, 80, SizeRequests::Ignore));
-    ASSERT_TRUE(session.waitForText(24, roomNotice(80, 24, 25))) << session.screen().dump();
+    ASSERT_TRUE(showsRoomNotice(session, listingRows));
     session.signal(c.signal);
     if (c.status) {
         EXPECT_EQ(session.waitExit(), *c.status);
@@ -156,9 +178,8 @@ TEST_P(RoomWaitSignal, IsAnsweredAsInEveryOtherWait) {
     ASSERT_EQ(processState(session.pid()), 'T') << "the program never stopped";
     EXPECT_TRUE(terminalGivenBack(session));
     session.signal(SIGCONT);
-    ASSERT_TRUE(session.waitUntil([&] {
-        return session.altScreen() && session.rowText(24).find(roomNotice(80, 24, 25)) == 0;
-    })) << session.screen().dump();
+    ASSERT_TRUE(session.waitUntil([&] { return session.altScreen(); })) << session.screen().dump();
+    ASSERT_TRUE(showsRoomNotice(session, listingRows));
     session.resize(25, 80);
     EXPECT_TRUE(showsPage(session, 1));
 }
@@ -178,6 +199,10 @@ struct LateGrowth {
 
 void PrintTo(const LateGrowth& growth, std::ostream* out) {
     *out << growth.name;
+}
+
+ExpectedScreen firstPage() {
+    return framePage(listingPage(1));
 }
 
 constexpr LateGrowth lateGrowths[] = {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/e2e/child_process.h"
+#include "tests/e2e/command_screens.h"
 #include "tests/e2e/listing_screens.h"
 
 namespace clc::e2e {
@@ -31,6 +32,18 @@ SessionOptions sized(int rows, int columns, SizeRequests requests) {
                                            const ExpectedScreen& expected) {
     session.waitUntil([&] { return static_cast<bool>(expected.shownBy(session.screen())); });
     return expected.shownBy(session.screen());
+}
+
+::testing::AssertionResult showsRoomNotice(TerminalSession& session, int rowsNeeded) {
+    const int row = roomNoticeRow(session.rows());
+    // Cut to the window's width.
+    const std::string wanted = roomNotice(session.columns(), session.rows(), rowsNeeded)
+                                   .substr(0, static_cast<std::size_t>(session.columns()));
+    session.waitUntil([&] { return session.rowText(row) == wanted; });
+    if (session.rowText(row) == wanted) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "row " << row << " shows \"" << session.rowText(row)
+                                         << "\", not \"" << wanted << "\"\n"
+                                         << session.screen().dump();
 }
 
 ::testing::AssertionResult showsPage(TerminalSession& session, int number) {

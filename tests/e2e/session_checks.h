@@ -18,6 +18,9 @@ SessionOptions sized(int rows, int columns, SizeRequests requests = SizeRequests
 // Waits until the screen matches, then says how it differs if it never did.
 ::testing::AssertionResult showsEventually(TerminalSession& session,
                                            const ExpectedScreen& expected);
+// Waits until the wait for room's notice stands on its row, saying the
+// window's present size and the rows the display needs.
+::testing::AssertionResult showsRoomNotice(TerminalSession& session, int rowsNeeded);
 // The listing's page `number` (1 to pageCount) as paging from the start
 // shows it.
 ::testing::AssertionResult showsPage(TerminalSession& session, int number);

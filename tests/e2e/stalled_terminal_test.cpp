@@ -21,13 +21,7 @@ namespace {
 // waits only briefly for a terminal that takes nothing.
 constexpr auto endsWithin = 1000ms;
 
-// The system call a process sleeps in, from /proc/<pid>/syscall.
-std::optional<long> blockedIn(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
-    long number = 0;
-    if (file >> number) return number;
-    return std::nullopt;
-}
+using testing::blockedIn;
 
 // Resizes the terminal again and again, each size a repaint that nobody
 // reads, until the program waits in a write; false if it never does.

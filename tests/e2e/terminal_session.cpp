@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -14,6 +13,9 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+
+#include "tests/support/pseudo_terminal.h"
+#include "tests/support/test_terminfo.h"
 
 #ifndef CLC_BINARY
 #error "CLC_BINARY must name the program under test"
@@ -38,8 +40,9 @@ int millisecondsUntil(Clock::time_point deadline) {
 
 // The environment of the test run, but the terminal type and the locale the
 // program gets are the ones the session asks for (the type the harness
-// emulates unless a test says otherwise), and what says how to colour is
-// only what the session sets.
+// emulates unless a test says otherwise), the type is read from the tests'
+// own terminfo database, and what says how to colour is only what the
+// session sets.
 std::vector<std::string> childEnvironment(const SessionOptions& options) {
     std::vector<std::string> env;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
@@ -47,12 +50,13 @@ std::vector<std::string> childEnvironment(const SessionOptions& options) {
         if (text.starts_with("TERM=") || text.starts_with("LINES=") ||
             text.starts_with("COLUMNS=") || text.starts_with("LANG=") || text.starts_with("LC_") ||
             text.starts_with("COLORTERM=") || text.starts_with("NO_COLOR=") ||
-            text.starts_with("CLC_COLOURS=")) {
+            text.starts_with("CLC_COLOURS=") || text.starts_with("TERMINFO=")) {
             continue;
         }
         env.emplace_back(text);
     }
     if (options.term) env.emplace_back("TERM=" + *options.term);
+    env.emplace_back(testing::testTerminfoVariable());
     env.emplace_back("LC_ALL=" + options.locale);
     env.insert(env.end(), options.environment.begin(), options.environment.end());
     return env;
@@ -87,15 +91,6 @@ std::string describeSettings(const termios& settings) {
     return text;
 }
 
-TerminalSession::Descriptor::~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-void TerminalSession::Descriptor::reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-}
-
 TerminalSession::TerminalSession(SessionOptions options)
     : options_(std::move(options)), terminal_(options_.rows, options_.columns) {
     start(options_.typeAhead);
@@ -109,34 +104,17 @@ TerminalSession::~TerminalSession() {
 }
 
 void TerminalSession::start(const std::string& typeAhead) {
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(options_.rows);
-    size.ws_col = static_cast<unsigned short>(options_.columns);
-    int master = -1;
-    int slave = -1;
-    if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) fail("openpty");
-    master_.reset(master);
-    slave_.reset(slave);
+    testing::PseudoTerminal terminal = testing::openPseudoTerminal(options_.rows, options_.columns);
+    const int master = terminal.master.get();
+    const int slave = terminal.slave.get();
+    master_ = std::move(terminal.master);
+    slave_ = std::move(terminal.slave);
     if (::tcgetattr(slave, &settingsBefore_) != 0) fail("tcgetattr");
 
     // Still blocking, and into the terminal's input before the program
     // exists: keys typed ahead of it.
-    for (std::size_t done = 0; done < typeAhead.size();) {
-        const ssize_t n = ::write(master, typeAhead.data() + done, typeAhead.size() - done);
-        if (n < 0 && errno != EINTR) fail("write type-ahead");
-        if (n > 0) done += static_cast<std::size_t>(n);
-    }
+    testing::writeAll(master, typeAhead);
 
-    // Everything the child needs is made before the fork.
-    std::vector<std::string> env = childEnvironment(options_);
-    std::vector<char*> envp;
-    for (auto& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string binary = CLC_BINARY;
-    std::vector<std::string> arguments = options_.arguments;
-    std::vector<char*> argv{binary.data()};
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
     int inputEnds[2] = {-1, -1};
     if (options_.pipedInput) {
         // Small enough for the pipe to hold all of it before anyone reads.
@@ -153,25 +131,16 @@ void TerminalSession::start(const std::string& typeAhead) {
         errorPipe_.reset(errorEnds[0]);
     }
 
-    const pid_t pid = ::fork();
-    if (pid < 0) fail("fork");
-    if (pid == 0) {
-        // The child: a session of its own with the pseudo-terminal as its
-        // controlling terminal, default signal handling, nothing inherited.
-        ::setsid();
-        ::ioctl(slave, TIOCSCTTY, 0);
-        ::dup2(inputEnds[0] >= 0 ? inputEnds[0] : slave, STDIN_FILENO);
-        ::dup2(slave, STDOUT_FILENO);
-        ::dup2(errorEnds[1] >= 0 ? errorEnds[1] : slave, STDERR_FILENO);
-        ::close_range(3, ~0U, 0);
-        for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
-        sigset_t none;
-        ::sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    child_ = pid;
+    std::vector<std::string> arguments{CLC_BINARY};
+    arguments.insert(arguments.end(), options_.arguments.begin(), options_.arguments.end());
+    child_ = testing::launchOnTerminal({
+        .arguments = std::move(arguments),
+        .environment = childEnvironment(options_),
+        .terminal = slave,
+        .input = inputEnds[0] >= 0 ? inputEnds[0] : slave,
+        .output = slave,
+        .errors = errorEnds[1] >= 0 ? errorEnds[1] : slave,
+    });
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
     if (inputEnds[0] >= 0) ::close(inputEnds[0]);
     if (errorEnds[1] >= 0) {

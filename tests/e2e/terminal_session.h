@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/fd.h"
 #include "tests/support/virtual_terminal.h"
 
 namespace clc::e2e {
@@ -190,19 +191,6 @@ public:
     termios settingsNow() const;
 
 private:
-    class Descriptor {
-    public:
-        Descriptor() = default;
-        explicit Descriptor(int fd) : fd_(fd) {}
-        ~Descriptor();
-        Descriptor(const Descriptor&) = delete;
-        Descriptor& operator=(const Descriptor&) = delete;
-        int get() const { return fd_; }
-        void reset(int fd);
-
-    private:
-        int fd_ = -1;
-    };
     struct Resize {
         std::size_t offset;  // in output_, where it took effect
         testing::TerminalSize size;
@@ -224,15 +212,15 @@ private:
     void reap(bool block);
 
     SessionOptions options_;
-    Descriptor master_;
-    Descriptor slave_;  // kept open, for the settings and so the master never hangs up
+    testing::Fd master_;
+    testing::Fd slave_;  // kept open, for the settings and so the master never hangs up
     pid_t child_ = -1;
     ExitStatus status_;
     termios settingsBefore_{};
     testing::VirtualTerminal terminal_;
     std::string output_;
-    Descriptor inputPipe_;
-    Descriptor errorPipe_;
+    testing::Fd inputPipe_;
+    testing::Fd errorPipe_;
     std::string errors_;
     std::vector<Resize> resizes_;
     std::optional<LateResize> lateResize_;

@@ -23,9 +23,12 @@ bool TmuxSession::available() {
 
 TmuxSession::TmuxSession(int rows, int columns) : rows_(rows), columns_(columns) {
     // The session's folder holds the server's socket and its settings: no
-    // status line, so that the window is the whole terminal from the start.
+    // status line, so that the window is the whole terminal from the start;
+    // the pane kept once the program has ended, so that what it left on the
+    // terminal can be read.
     if (!program_.ready()) return;
     std::ofstream(program_.file("tmux.conf")) << "set -g status off\n"
+                                                 "set -g remain-on-exit on\n"
                                                  "set -g default-terminal tmux-256color\n";
     // The colours the terminal's own 16, whatever the test run's environment says.
     std::string command = "exec env -u COLORTERM -u NO_COLOR -u CLC_COLOURS LC_ALL=C.UTF-8";
@@ -71,6 +74,10 @@ StyledTextScreen TmuxSession::capture() const {
     // -N keeps the blanks written at a row's end, with their colours.
     const auto captured = tmux({"capture-pane", "-p", "-e", "-N", "-t", "clc"});
     return StyledTextScreen(rows_, columns_, captured.value_or(""));
+}
+
+std::string TmuxSession::textWithHistory() const {
+    return tmux({"capture-pane", "-p", "-S", "-", "-t", "clc"}).value_or("");
 }
 
 std::optional<long long> TmuxSession::bytesRead() const {

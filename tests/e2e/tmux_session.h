@@ -40,6 +40,10 @@ public:
     bool resize(int rows, int columns);
 
     StyledTextScreen capture() const;
+    // The pane's rows as plain text, one a line, with those that scrolled
+    // off its top first (once the program has ended, tmux's word of it may
+    // push the program's last line there).
+    std::string textWithHistory() const;
     // How many bytes the program has read, as the kernel counts them.
     std::optional<long long> bytesRead() const;
     // The program's exit status once it has ended.

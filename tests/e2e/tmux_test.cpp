@@ -8,6 +8,7 @@
 
 #include "tests/e2e/command_screens.h"
 #include "tests/e2e/listing_screens.h"
+#include "tests/e2e/room_windows.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace clc::e2e {
@@ -76,8 +77,11 @@ TEST(Tmux, ShowsEveryScreenAsTheGoldenScreensHaveIt) {
     EXPECT_EQ(session.exitStatus(), 0);
 }
 
-::testing::AssertionResult showsNotice(TmuxSession& session, int row, int columns, int rows,
-                                       int rowsNeeded) {
+// Waits until the wait for room's notice stands on its row, saying the
+// window's size and the rows the display needs.
+::testing::AssertionResult showsRoomNotice(TmuxSession& session, int columns, int rows,
+                                           int rowsNeeded) {
+    const int row = roomNoticeRow(rows);
     const std::string wanted = roomNotice(columns, rows, rowsNeeded);
     session.waitUntil([&] { return session.capture().rowText(row) == wanted; });
     const std::string shown = session.capture().rowText(row);
@@ -87,42 +91,60 @@ TEST(Tmux, ShowsEveryScreenAsTheGoldenScreensHaveIt) {
 }
 
 // tmux cannot grant the request to grow: the user resizes the window.
-TEST(TmuxRoomWait, GoesOnToTheExactScreenWhenTheWindowGrows) {
-    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-    TmuxSession session(24, 80);
-    ASSERT_TRUE(showsNotice(session, 24, 80, 24, 25));
-    ASSERT_TRUE(session.resize(25, 80));
-    ASSERT_TRUE(showsEventually(session, framePage(listingPage(1))));
+class TmuxRoomWait : public ::testing::TestWithParam<Growth> {};
 
-    ASSERT_TRUE(pressed(session, {"F2"}));
-    ASSERT_TRUE(showsNotice(session, 25, 80, 25, 43));
-    ASSERT_TRUE(session.resize(36, 80));
-    ASSERT_TRUE(showsNotice(session, 25, 80, 36, 43)) << "still waiting";
-    EXPECT_FALSE(session.exitStatus().has_value());
-    ASSERT_TRUE(session.resize(43, 80));
-    ASSERT_TRUE(showsEventually(session, closingScreen()));
+TEST_P(TmuxRoomWait, GoesOnToTheExactScreenWhenTheWindowGrows) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    const Growth& c = GetParam();
+    TmuxSession session(c.rows, c.columns);
+    const int rowsNeeded = c.closing ? closingRows : listingRows;
+    if (c.closing) {
+        ASSERT_TRUE(showsEventually(session, framePage(listingPage(1))));
+        ASSERT_TRUE(pressed(session, {"F2"}));
+    }
+    ASSERT_TRUE(showsRoomNotice(session, c.columns, c.rows, rowsNeeded));
+    if (c.shortRows != 0) {
+        ASSERT_TRUE(session.resize(c.shortRows, c.shortColumns));
+        ASSERT_TRUE(showsRoomNotice(session, c.shortColumns, c.shortRows, rowsNeeded))
+            << "still waiting";
+        EXPECT_FALSE(session.exitStatus().has_value());
+    }
+    ASSERT_TRUE(session.resize(c.grownRows, c.grownColumns));
+    ASSERT_TRUE(showsEventually(session, c.closing ? closingScreen() : framePage(listingPage(1))));
+    if (!c.closing) {
+        ASSERT_TRUE(pressed(session, {"F2"}));
+        ASSERT_TRUE(showsRoomNotice(session, c.grownColumns, c.grownRows, closingRows));
+        ASSERT_TRUE(session.resize(closingRows, 80));
+        ASSERT_TRUE(showsEventually(session, closingScreen()));
+    }
     ASSERT_TRUE(session.sendKeys({"Space"}));
     ASSERT_TRUE(session.waitUntil([&] { return session.exitStatus().has_value(); }));
     EXPECT_EQ(session.exitStatus(), 0);
 }
 
-TEST(TmuxRoomWait, ClosingScreenInAWiderWindowThatGrows) {
-    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-    TmuxSession session(30, 100);
-    ASSERT_TRUE(showsEventually(session, framePage(listingPage(1))));
-    ASSERT_TRUE(pressed(session, {"F2"}));
-    ASSERT_TRUE(showsNotice(session, 25, 100, 30, 43));
-    ASSERT_TRUE(session.resize(50, 120));
-    ASSERT_TRUE(showsEventually(session, closingScreen()));
-    ASSERT_TRUE(session.sendKeys({"Space"}));
-    ASSERT_TRUE(session.waitUntil([&] { return session.exitStatus().has_value(); }));
-    EXPECT_EQ(session.exitStatus(), 0);
-}
+INSTANTIATE_TEST_SUITE_P(Windows, TmuxRoomWait, ::testing::ValuesIn(growths),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TmuxRoomWait, AKeyInsteadOfAResizeEndsWith255) {
+class TmuxRoomRefused : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(TmuxRoomRefused, AKeyEndsWith255AndTheSizeNeededIsSaid) {
     if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-    TmuxSession session(24, 80);
-    ASSERT_TRUE(showsNotice(session, 24, 80, 24, 25));
+    const Refusal& c = GetParam();
+    TmuxSession session(c.rows, c.columns);
+    const int rowsNeeded = c.closing ? closingRows : listingRows;
+    if (c.closing) {
+        ASSERT_TRUE(showsEventually(session, framePage(listingPage(1))));
+        ASSERT_TRUE(pressed(session, {"F2"}));
+    }
+    ASSERT_TRUE(showsRoomNotice(session, c.columns, c.rows, rowsNeeded));
+    EXPECT_EQ(session.capture().rowText(c.messageRow), "Illegal function call");
+    EXPECT_EQ(session.capture().rowText(c.messageRow + 2), "Press any key to return to system");
+    if (c.shortRows != 0) {
+        ASSERT_TRUE(session.resize(c.shortRows, c.shortColumns));
+        ASSERT_TRUE(showsRoomNotice(session, c.shortColumns, c.shortRows, rowsNeeded))
+            << "still waiting";
+        EXPECT_FALSE(session.exitStatus().has_value());
+    }
     // Keys during the short pause are dropped: the key is offered until one
     // is taken.
     ASSERT_TRUE(session.waitUntil([&] {
@@ -130,7 +152,16 @@ TEST(TmuxRoomWait, AKeyInsteadOfAResizeEndsWith255) {
         return session.exitStatus().has_value();
     }));
     EXPECT_EQ(session.exitStatus(), 255);
+    // The pane, kept once the program has ended, holds its last line.
+    const std::string line = "\n" + std::string(c.sizeLine) + "\n";
+    const auto lineShown = [&] {
+        return ("\n" + session.textWithHistory()).find(line) != std::string::npos;
+    };
+    EXPECT_TRUE(session.waitUntil(lineShown)) << session.textWithHistory();
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, TmuxRoomRefused, ::testing::ValuesIn(refusals),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace clc::e2e

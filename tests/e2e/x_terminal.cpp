@@ -1,8 +1,11 @@
 #include "tests/e2e/x_terminal.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #ifndef CLC_RXVT_EXTENSIONS
 #error "CLC_RXVT_EXTENSIONS must name the folder of the rxvt-unicode extension"
@@ -33,12 +36,81 @@ std::size_t lineCount(std::string_view page) {
     return lines;
 }
 
+// The programs a test in the emulator needs beside Xvfb and xdotool.
+std::vector<std::string_view> programsOf(Emulator emulator) {
+    switch (emulator) {
+        case Emulator::Xterm:
+            return {"xterm"};
+        case Emulator::Rxvt:
+            return {"urxvt"};
+        case Emulator::Mlterm:
+            return {"mlterm"};
+        case Emulator::Alacritty:
+            return {"alacritty", "import"};
+    }
+    return {};
+}
+
+// A binary PPM (P6) of 8-bit colours, as ImageMagick writes it.
+std::optional<WindowPicture> readPpm(const std::string& bytes) {
+    std::size_t at = 0;
+    const auto token = [&]() -> std::string {
+        while (at < bytes.size()) {
+            if (bytes[at] == '#') {
+                while (at < bytes.size() && bytes[at] != '\n') ++at;
+            } else if (std::isspace(static_cast<unsigned char>(bytes[at])) != 0) {
+                ++at;
+            } else {
+                break;
+            }
+        }
+        const std::size_t from = at;
+        while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at])) == 0) ++at;
+        return bytes.substr(from, at - from);
+    };
+    if (token() != "P6") return std::nullopt;
+    WindowPicture picture;
+    try {
+        picture.width = std::stoi(token());
+        picture.height = std::stoi(token());
+        if (std::stoi(token()) != 255) return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    ++at;  // the one blank after the header
+    const auto count =
+        static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+    if (picture.width <= 0 || picture.height <= 0 || bytes.size() < at + 3 * count)
+        return std::nullopt;
+    picture.pixels.reserve(count);
+    for (std::size_t i = 0; i < count; ++i, at += 3) {
+        const auto byte = [&](std::size_t k) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + k]));
+        };
+        picture.pixels.push_back(byte(0) << 16 | byte(1) << 8 | byte(2));
+    }
+    return picture;
+}
+
 }  // namespace
 
+std::vector<std::uint32_t> WindowPicture::cellPixels(int rows, int columns, int row,
+                                                     int column) const {
+    const int cellWidth = width / columns;
+    const int cellHeight = height / rows;
+    std::vector<std::uint32_t> cell;
+    for (int y = (row - 1) * cellHeight; y < row * cellHeight && y < height; ++y) {
+        for (int x = (column - 1) * cellWidth; x < column * cellWidth && x < width; ++x) {
+            cell.push_back(pixels[static_cast<std::size_t>(y * width + x)]);
+        }
+    }
+    return cell;
+}
+
 std::optional<std::string> XTerminal::missing(Emulator emulator) {
-    const std::string_view terminal = emulator == Emulator::Xterm ? "xterm" : "urxvt";
-    for (const std::string_view program :
-         {std::string_view("Xvfb"), std::string_view("xdotool"), terminal}) {
+    std::vector<std::string_view> programs{"Xvfb", "xdotool"};
+    for (const std::string_view program : programsOf(emulator)) programs.push_back(program);
+    for (const std::string_view program : programs) {
         if (!onPath(program)) {
             return std::string(program) +
                    " is not installed, so the terminal cannot be tested on X";
@@ -56,13 +128,17 @@ XTerminal::XTerminal(const XServer& server, XTerminalOptions options)
         return;
     }
     std::vector<std::string> command = emulatorCommand();
-    // The emulator sets TERM (and rxvt-unicode COLORTERM) as it does for
-    // any user; the test run's own settings of the terminal, the locale and
-    // the colours do not reach it.
-    emulator_ = std::make_unique<ChildProcess>(
-        command, environmentWith({"DISPLAY=", "TERM=", "LANG=", "LC_", "WINDOWID=", "TMUX",
-                                  "COLUMNS=", "LINES=", "COLORTERM=", "NO_COLOR=", "CLC_COLOURS="},
-                                 {"DISPLAY=" + display_, "LC_ALL=C.UTF-8"}));
+    if (options_.emulator == Emulator::Mlterm) {
+        // Its configuration in a home of the test's own: the options asked
+        // for, and the key that writes the snapshot.
+        std::error_code error;
+        std::filesystem::create_directories(program_->file("home/.mlterm"), error);
+        std::ofstream main(program_->file("home/.mlterm/main"));
+        for (const std::string& line : options_.resources) main << line << '\n';
+        std::ofstream(program_->file("home/.mlterm/key"))
+            << printKey << "=\"proto:snapshot screen\"\n";
+    }
+    emulator_ = std::make_unique<ChildProcess>(command, emulatorEnvironment());
     if (!emulator_->started()) {
         failure_ = command.front() + " did not start";
         return;
@@ -100,6 +176,23 @@ XTerminal::XTerminal(const XServer& server, XTerminalOptions options)
 
 XTerminal::~XTerminal() = default;
 
+// The emulator sets TERM (and rxvt-unicode, mlterm and alacritty COLORTERM or
+// MLTERM) as it does for any user; the test run's own settings of the
+// terminal, the locale and the colours do not reach it. mlterm and alacritty
+// read their configuration from a home of the test's own; alacritty draws
+// with Mesa's software renderer, which needs no graphics card.
+std::vector<std::string> XTerminal::emulatorEnvironment() const {
+    std::vector<std::string> added{"DISPLAY=" + display_, "LC_ALL=C.UTF-8"};
+    if (options_.emulator == Emulator::Mlterm || options_.emulator == Emulator::Alacritty) {
+        added.push_back("HOME=" + program_->file("home"));
+    }
+    if (options_.emulator == Emulator::Alacritty) added.emplace_back("LIBGL_ALWAYS_SOFTWARE=1");
+    return environmentWith({"DISPLAY=", "TERM=", "LANG=", "LC_", "WINDOWID=", "TMUX",
+                            "COLUMNS=", "LINES=", "COLORTERM=", "NO_COLOR=", "CLC_COLOURS=",
+                            "MLTERM=", "HOME=", "XDG_CONFIG_", "ALACRITTY_", "LIBGL_"},
+                           added);
+}
+
 std::vector<std::string> XTerminal::emulatorCommand() const {
     const std::string geometry =
         std::to_string(options_.columns) + "x" + std::to_string(options_.rows);
@@ -109,6 +202,23 @@ std::vector<std::string> XTerminal::emulatorCommand() const {
     // as characters, so it matters only to the eye.
     std::vector<std::string> command;
     std::vector<std::string> resources;
+    if (options_.emulator == Emulator::Mlterm || options_.emulator == Emulator::Alacritty) {
+        if (options_.emulator == Emulator::Mlterm) {
+            command = {"mlterm", "--geometry", geometry, "--sb=false"};
+        } else {
+            command = {"alacritty", "-o",
+                       "window.dimensions.columns=" + std::to_string(options_.columns), "-o",
+                       "window.dimensions.lines=" + std::to_string(options_.rows)};
+            for (const std::string& option : options_.resources) {
+                command.insert(command.end(), {"-o", option});
+            }
+        }
+        command.insert(command.end(), options_.arguments.begin(), options_.arguments.end());
+        command.emplace_back("-e");
+        const std::vector<std::string> launch = program_->command();
+        command.insert(command.end(), launch.begin(), launch.end());
+        return command;
+    }
     if (xterm) {
         command = {"xterm", "-geometry", geometry, "-u8", "-fa", std::string(font)};
         // The print key prints the screen through the printer command, the
@@ -155,8 +265,51 @@ bool XTerminal::resize(int rows, int columns) {
         .has_value();
 }
 
+bool XTerminal::readsColours() const {
+    return options_.emulator == Emulator::Xterm || options_.emulator == Emulator::Rxvt;
+}
+
+// The snapshot mlterm writes on the print key, as "screen-<time>.snp" in its
+// folder: the last one taken away first, the new one read once it is there
+// and has stopped growing.
+std::optional<std::string> XTerminal::mltermSnapshot() {
+    const std::filesystem::path folder = program_->file("home/.mlterm");
+    const auto snapshot = [&]() -> std::optional<std::filesystem::path> {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            if (entry.path().extension() == ".snp") return entry.path();
+        }
+        return std::nullopt;
+    };
+    while (const auto old = snapshot()) std::filesystem::remove(*old);
+    if (!type({printKey})) return std::nullopt;
+    std::optional<std::string> text;
+    std::size_t seen = 0;
+    pollUntil(
+        [&] {
+            const auto path = snapshot();
+            if (!path) return false;
+            text = fileText(*path);
+            if (!text || text->empty() || text->size() != seen) {
+                seen = text ? text->size() : 0;
+                return false;
+            }
+            return true;
+        },
+        printTimeout);
+    return text;
+}
+
 std::optional<StyledTextScreen> XTerminal::screen() {
-    if (!emulator_ || !emulator_->running() || !type({printKey})) return std::nullopt;
+    if (!emulator_ || !emulator_->running()) return std::nullopt;
+    if (options_.emulator == Emulator::Alacritty) return std::nullopt;
+    if (options_.emulator == Emulator::Mlterm) {
+        const auto text = mltermSnapshot();
+        if (!text) return std::nullopt;
+        return StyledTextScreen(static_cast<int>(std::max(lineCount(*text), std::size_t{1})),
+                                options_.columns, *text);
+    }
+    if (!type({printKey})) return std::nullopt;
     std::optional<StyledTextScreen> shown;
     pollUntil(
         [&] {
@@ -173,6 +326,18 @@ std::optional<StyledTextScreen> XTerminal::screen() {
         },
         printTimeout);
     return shown;
+}
+
+std::optional<WindowPicture> XTerminal::picture() const {
+    if (window_.empty()) return std::nullopt;
+    const std::string file = program_->file("picture.ppm");
+    // Eight bits a colour, whatever depth ImageMagick keeps them in.
+    if (!runCommand({"import", "-window", window_, "-depth", "8", file},
+                    environmentWith({"DISPLAY="}, {"DISPLAY=" + display_}))) {
+        return std::nullopt;
+    }
+    const auto bytes = fileText(file);
+    return bytes ? readPpm(*bytes) : std::nullopt;
 }
 
 std::optional<long long> XTerminal::bytesRead() const {

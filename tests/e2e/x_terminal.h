@@ -1,14 +1,20 @@
 // clc running in a real terminal emulator on an X server of the test's own:
-// xterm, or rxvt-unicode. Keys are typed with xdotool through the XTEST
-// extension, as a keyboard would type them, so the program reads the bytes
-// the emulator itself makes of key events. The screen is read back as text
-// with its colours, in the form StyledTextScreen reads:
+// xterm, rxvt-unicode, mlterm or alacritty. Keys are typed with xdotool
+// through the XTEST extension, as a keyboard would type them, so the
+// program reads the bytes the emulator itself makes of key events. The
+// screen is read back as text, with its colours where the emulator gives
+// them, in the form StyledTextScreen reads:
 // - xterm prints it (its print() action, bound to a key that the program
 //   never gets) through its printer command into a file, with the colours
 //   as SGR (printAttributes 2) and a form feed after each page;
 // - rxvt-unicode's own print pipe writes only the characters, so a perl
 //   extension of ours (tests/e2e/rxvt/print_screen; urxvt is built with
-//   perl and brings it) writes the same form, also on a key.
+//   perl and brings it) writes the same form, also on a key;
+// - mlterm writes the characters alone into a snapshot file, on a key
+//   bound to its "snapshot" command in the key file of a home folder of
+//   the test's own;
+// - alacritty gives no text: its window is read as a picture (ImageMagick's
+//   import), drawn by Mesa's software renderer under Xvfb.
 // Each page printed is the screen as the emulator holds it at the moment
 // it takes that key; tests ask again until it shows what they wait for.
 #pragma once
@@ -31,13 +37,26 @@
 
 namespace clc::e2e {
 
-enum class Emulator : std::uint8_t { Xterm, Rxvt };
+enum class Emulator : std::uint8_t { Xterm, Rxvt, Mlterm, Alacritty };
+
+// A window's picture: its pixels as 0xRRGGBB, row by row.
+struct WindowPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    // The pixels of one character cell (rows and columns from 1) of a
+    // window of `rows` by `columns` cells that the text fills wholly.
+    std::vector<std::uint32_t> cellPixels(int rows, int columns, int row, int column) const;
+};
 
 struct XTerminalOptions {
     Emulator emulator = Emulator::Xterm;
     int rows = 25;
     int columns = 80;
-    // X resources of the emulator's own, without its class ("allowWindowOps: true").
+    // X resources of the emulator's own, without its class ("allowWindowOps:
+    // true"); for mlterm the lines of its main configuration ("termtype =
+    // xterm"), for alacritty its configuration's options
+    // ("colors.primary.background='#ffffff'").
     std::vector<std::string> resources;
     // Further options on its command line ("-cjk_width").
     std::vector<std::string> arguments;
@@ -67,8 +86,13 @@ public:
     // border would.
     bool resize(int rows, int columns);
 
-    // The screen as the emulator holds it now; nothing if it never came.
+    // The screen as the emulator holds it now; nothing if it never came, or
+    // the emulator gives no text (alacritty).
     std::optional<StyledTextScreen> screen();
+    // Whether screen() gives the cells' colours too (mlterm's text has none).
+    bool readsColours() const;
+    // The window as it looks now; nothing if it could not be taken.
+    std::optional<WindowPicture> picture() const;
     // How many bytes the program has read, as the kernel counts them.
     std::optional<long long> bytesRead() const;
     // The program's exit status once it has ended.
@@ -76,6 +100,8 @@ public:
 
 private:
     std::vector<std::string> emulatorCommand() const;
+    std::vector<std::string> emulatorEnvironment() const;
+    std::optional<std::string> mltermSnapshot();
     std::optional<std::string> xdotool(std::vector<std::string> arguments) const;
 
     XTerminalOptions options_;

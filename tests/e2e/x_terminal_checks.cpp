@@ -13,12 +13,14 @@ constexpr auto timeout = 10s;
 ::testing::AssertionResult showsEventually(XTerminal& terminal, const ExpectedScreen& expected) {
     ::testing::AssertionResult last = ::testing::AssertionFailure()
                                       << "the terminal gave no screen";
+    ExpectedScreen wanted = expected;
+    if (!terminal.readsColours()) wanted.compareTextOnly();
     pollUntil(
         [&] {
             const auto screen = terminal.screen();
             if (!screen) return terminal.exitStatus().has_value();
-            last = expected.shownBy([&](int row, int column) { return screen->cell(row, column); },
-                                    [&] { return screen->dump(); });
+            last = wanted.shownBy([&](int row, int column) { return screen->cell(row, column); },
+                                  [&] { return screen->dump(); });
             return static_cast<bool>(last);
         },
         timeout);

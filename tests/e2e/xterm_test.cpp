@@ -140,12 +140,12 @@ TEST_F(Xterm, WaitsForRoomAndGoesOnWhenTheWindowIsResized) {
     options.rows = 24;
     XTerminal xterm(server(), options);
     ASSERT_EQ(xterm.failure(), "");
-    ASSERT_TRUE(showsRow(xterm, 24, roomNotice(80, 24, 25)));
+    ASSERT_TRUE(showsRow(xterm, roomNoticeRow(24), roomNotice(80, 24, 25)));
     ASSERT_TRUE(xterm.resize(25, 80));
     ASSERT_TRUE(showsEventually(xterm, framePage(listingPage(1))));
 
     ASSERT_TRUE(pressed(xterm, {"F2"}));
-    ASSERT_TRUE(showsRow(xterm, 25, roomNotice(80, 25, 43)));
+    ASSERT_TRUE(showsRow(xterm, roomNoticeRow(25), roomNotice(80, 25, 43)));
     ASSERT_TRUE(xterm.resize(43, 80));
     ASSERT_TRUE(showsEventually(xterm, closingScreen()));
     EXPECT_EQ(pressUntilExit(xterm, "space"), 0);

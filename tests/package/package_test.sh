@@ -6,18 +6,24 @@
 #            them; unpacked, it configures and builds offline as a
 #            distribution builds it (shared libraries, dpkg-buildflags),
 #            with its tests, and passes the unit tests;
-#   deb      the Debian package `cpack -G DEB` makes of that build, twice,
-#            with the tree built again between: the same bytes both times;
-#            lintian finds no error in it; unpacked as dpkg would, it holds
-#            exactly the expected files, and its binary runs.
-# Usage: package_test.sh install|source|deb BUILD_DIR VERSION [CONTACT]
-# The deb mode needs the source mode's build (a ctest fixture) and a
-# package contact; without one it is skipped (status 77).
+#   deb      the Debian package `cpack -G DEB` makes of that build: on a
+#            machine that knows no one to sign it, a local build's; signed
+#            by the test's own contact, twice, under the umasks 022 and 002
+#            with the tree built again between: the same bytes both times.
+#            lintian --pedantic finds nothing in either; unpacked as dpkg
+#            would, it holds exactly the expected files, its changelog is
+#            NEWS's, signed on each release's day, and its binary runs.
+# Usage: package_test.sh install|source|deb BUILD_DIR VERSION
+# The deb mode needs the source mode's build (a ctest fixture).
 set -euo pipefail
 mode=$1
 build=$2
 version=$3
-contact=${4:-}
+# Who signs the package the test makes, whoever runs it.
+contact="Package Test <package-test@clc.invalid>"
+# Who signs it where no one is known: the build's own choice, as
+# docs/packaging.md gives it.
+local_build_contact="clc local build <local-build@clc.invalid>"
 top=$(cd "$(dirname "$0")/../.." && pwd)
 jobs=${CLC_JOBS:-$(nproc)}
 # The source tarball's build, which the deb mode packages.
@@ -30,13 +36,15 @@ fi
 
 # Every file installed, relative to the prefix.
 # The package holds the manual page compressed and NEWS as the changelog of
-# a native Debian package, as Debian does.
+# a native Debian package, as Debian does. The bash completion stands where
+# bash-completion looks for clc's, under the prefix.
 expected_files() {
     if [ "$mode" = deb ]; then
         printf '%s\n' bin/clc share/doc/clc/copyright share/doc/clc/changelog.gz \
-            share/man/man1/clc.1.gz
+            share/man/man1/clc.1.gz share/bash-completion/completions/clc
     else
-        printf '%s\n' bin/clc share/doc/clc/copyright share/doc/clc/NEWS share/man/man1/clc.1
+        printf '%s\n' bin/clc share/doc/clc/copyright share/doc/clc/NEWS share/man/man1/clc.1 \
+            share/bash-completion/completions/clc
     fi
 }
 
@@ -91,20 +99,48 @@ binary_runs() {
         fail "clc --list began with '$(head -n 1 <<<"$listing")'"
 }
 
+# The completion installed is the one the build wrote, and bash takes it.
+completion_installed() {
+    local completion="$1/share/bash-completion/completions/clc"
+    cmp -s "$completion" "$2/completion/clc" || fail "$completion is not the build's bash completion"
+    [ "$(bash --norc --noprofile -c 'source "$1" && complete -p clc' bash "$completion")" = \
+        "complete -F _clc clc" ] || fail "$completion does not complete clc in bash"
+}
+
 licence_installed() {
     cmp -s "$1/share/doc/clc/copyright" "$top/LICENSE" ||
         fail "share/doc/clc/copyright is not the licence"
 }
 
-# The unpacked package's changelog: Debian's format, the release of NEWS
-# signed by the contact.
+# The unpacked package's changelog: Debian's format, an entry for each
+# release of NEWS, the latest first, signed by the contact at midnight UTC
+# of the day NEWS gives (told by date(1)).
 changelog_installed() {
     local changelog="$1/share/doc/clc/changelog.gz"
     gzip -t "$changelog" || fail "share/doc/clc/changelog.gz is not compressed"
     [ "$(zcat "$changelog" | head -n 1)" = "clc ($version) unstable; urgency=medium" ] ||
         fail "the changelog begins with '$(zcat "$changelog" | head -n 1)'"
-    zcat "$changelog" | grep -q "^ -- $contact  [A-Z][a-z][a-z], [0-9][0-9] " ||
-        fail "the changelog's entry is not signed by $contact"
+    local want="" release day
+    while read -r release day; do
+        day=$(LC_ALL=C date -u -d "$day" '+%a, %d %b %Y %H:%M:%S +0000')
+        want+="clc ($release) unstable; urgency=medium"$'\n'" -- $contact  $day"$'\n'
+    done < <(sed -n 's/^clc \([^ ]*\) (\([0-9-]*\))$/\1 \2/p' "$top/NEWS")
+    local got
+    got=$(zcat "$changelog" | grep -E '^(clc \(| -- )')
+    if [ "$got" != "${want%$'\n'}" ]; then
+        diff <(echo "${want%$'\n'}") <(echo "$got") >&2 || true
+        fail "the changelog's entries are not NEWS's releases, signed on their days (< expected, > found)"
+    fi
+}
+
+# lintian, at its most pedantic, has nothing to say of the package $1.
+linted() {
+    if command -v lintian >/dev/null; then
+        lintian --pedantic --fail-on error,warning,info,pedantic "$1" >&2 ||
+            fail "lintian found fault with $(basename "$1") ($2)"
+    else
+        echo "lintian is not installed: the package is not linted" >&2
+    fi
 }
 
 # Makes the .deb of the source build into $1 and prints its path.
@@ -118,10 +154,11 @@ make_deb() {
     echo "${debs[0]}"
 }
 
-# Builds the source tree's program and manual page, all its package holds
-# (cpack builds nothing there: CMAKE_SKIP_INSTALL_ALL_DEPENDENCY).
+# Builds the source tree's program, manual page and bash completion, all its
+# package holds (cpack builds nothing there: CMAKE_SKIP_INSTALL_ALL_DEPENDENCY).
 build_program() {
-    cmake --build "$unpacked/build" -j"$jobs" --target clc clc_man_page >>"$scratch.log" 2>&1 || {
+    cmake --build "$unpacked/build" -j"$jobs" --target clc clc_man_page clc_bash_completion \
+        >>"$scratch.log" 2>&1 || {
         cat "$scratch.log" >&2
         fail "the source tarball's program did not build"
     }
@@ -134,6 +171,7 @@ install)
     licence_installed "$scratch/prefix"
     cmp -s "$scratch/prefix/share/doc/clc/NEWS" "$top/NEWS" || fail "share/doc/clc/NEWS is not NEWS"
     man_page_installed "$scratch/prefix"
+    completion_installed "$scratch/prefix" "$build"
     binary_runs "$scratch/prefix"
     ;;
 source)
@@ -166,7 +204,7 @@ source)
     unshare -n true 2>/dev/null && offline=(unshare -n)
     "${offline[@]}" cmake -S "$unpacked" -B "$unpacked/build" -DCMAKE_BUILD_TYPE=Release \
         -DCLC_STATIC=OFF -DCLC_STATIC_RUNTIME=OFF -DCLC_DPKG_BUILDFLAGS=ON \
-        -DCLC_PACKAGE_CONTACT="$contact" -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+        -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
         >"$scratch.log" 2>&1 || {
         cat "$scratch.log" >&2
         fail "the source tarball did not configure"
@@ -182,22 +220,29 @@ source)
     }
     ;;
 deb)
-    if [ -z "$contact" ]; then
-        echo "SKIP: no package contact; configure with -DCLC_PACKAGE_CONTACT=\"Name <address>\""
-        exit 77
-    fi
     [ -f "$unpacked/build/CPackConfig.cmake" ] || fail "no build of the source tarball (package.SourceTarball)"
-    deb=$(make_deb "$scratch/first")
-    # Built again from nothing, later: the same package, byte for byte.
-    cmake --build "$unpacked/build" --target clean >/dev/null
-    build_program
-    again=$(make_deb "$scratch/second")
-    cmp "$deb" "$again" >&2 || fail "two builds of one tree made different packages"
-    if command -v lintian >/dev/null; then
-        lintian --fail-on error "$deb" >&2 || fail "lintian found errors in the package"
-    else
-        echo "lintian is not installed: the package is not linted" >&2
-    fi
+    # Where neither Debian's variables nor git name the builder (the source
+    # tarball has no history): a local build's package, which lintian takes.
+    env -u DEBEMAIL -u DEBFULLNAME cmake -U CLC_PACKAGE_CONTACT "$unpacked/build" >>"$scratch.log" 2>&1 ||
+        fail "the source tarball's build did not configure again"
+    local_deb=$(umask 002 && make_deb "$scratch/local")
+    [ "$(dpkg-deb -f "$local_deb" Maintainer)" = "$local_build_contact" ] ||
+        fail "a local build's Maintainer is '$(dpkg-deb -f "$local_deb" Maintainer)', not $local_build_contact"
+    linted "$local_deb" "a local build"
+
+    cmake -DCLC_PACKAGE_CONTACT="$contact" "$unpacked/build" >>"$scratch.log" 2>&1 ||
+        fail "the source tarball's build did not take the contact"
+    first=$(umask 022 && make_deb "$scratch/first")
+    # Built again from nothing, later, by one whose files are group-writable:
+    # the same package, byte for byte.
+    deb=$(
+        umask 002 &&
+            cmake --build "$unpacked/build" --target clean >/dev/null &&
+            build_program &&
+            make_deb "$scratch/second"
+    )
+    cmp "$first" "$deb" >&2 || fail "two builds of one tree, under umasks 022 and 002, made different packages"
+    linted "$deb" "built under umask 002"
     [ "$(dpkg-deb -f "$deb" Package)" = clc ] || fail "the package is not named clc"
     [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
     [ "$(dpkg-deb -f "$deb" Maintainer)" = "$contact" ] || fail "the package's Maintainer is not $contact"
@@ -221,6 +266,7 @@ deb)
     licence_installed "$scratch/root/usr"
     changelog_installed "$scratch/root/usr"
     man_page_installed "$scratch/root/usr"
+    completion_installed "$scratch/root/usr" "$unpacked/build"
     binary_runs "$scratch/root/usr"
     ;;
 *)

@@ -1,6 +1,7 @@
 // Key presses as the console takes them in, written the short way in tests.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,16 @@ inline std::vector<KeyPress> typed(std::string_view text) {
     std::vector<KeyPress> keys;
     for (const char character : text) keys.push_back(ch(static_cast<unsigned char>(character)));
     return keys;
+}
+
+// "C13 E72": readable in a failure message, and equal exactly when the keys are.
+inline std::string describe(const std::vector<KeyPress>& keys) {
+    std::string text;
+    for (const KeyPress& k : keys) {
+        if (!text.empty()) text += ' ';
+        text += (k.kind == KeyKind::Character ? 'C' : 'E') + std::to_string(k.code);
+    }
+    return text;
 }
 
 }  // namespace clc::testing

@@ -27,6 +27,8 @@ const char* nameOf(ProgramAction action) {
     switch (action) {
         case ProgramAction::View:
             return "View";
+        case ProgramAction::LookUp:
+            return "LookUp";
         case ProgramAction::List:
             return "List";
         case ProgramAction::Help:
@@ -81,9 +83,13 @@ TEST(CommandLine, AnythingElseIsRefusedByNameWithAPointerToHelp) {
     const Refused cases[] = {
         {{"--foo"}, "clc: unknown option '--foo'; see 'clc --help'"},
         {{"-x"}, "clc: unknown option '-x'; see 'clc --help'"},
-        {{"foo"}, "clc: unexpected argument 'foo'; see 'clc --help'"},
-        {{"-"}, "clc: unexpected argument '-'; see 'clc --help'"},
-        {{"--", "-l"}, "clc: unexpected argument '-l'; see 'clc --help'"},
+        // An empty word, wherever it stands; the first refusal is named.
+        {{""}, "clc: empty word ''; see 'clc --help'"},
+        {{"acid", "", "ccc"}, "clc: empty word ''; see 'clc --help'"},
+        {{"--", ""}, "clc: empty word ''; see 'clc --help'"},
+        {{"--help", ""}, "clc: empty word ''; see 'clc --help'"},
+        {{"-x", ""}, "clc: unknown option '-x'; see 'clc --help'"},
+        {{"", "--bogus"}, "clc: unknown option '--bogus'; see 'clc --help'"},
         // The bad letter of a cluster, wherever it stands in it.
         {{"-lx"}, "clc: unknown option '-x'; see 'clc --help'"},
         {{"-xl"}, "clc: unknown option '-x'; see 'clc --help'"},
@@ -97,7 +103,9 @@ TEST(CommandLine, AnythingElseIsRefusedByNameWithAPointerToHelp) {
         // A refusal wins over the options around it, and the first one is named.
         {{"--help", "--bogus"}, "clc: unknown option '--bogus'; see 'clc --help'"},
         {{"--bogus", "-y"}, "clc: unknown option '--bogus'; see 'clc --help'"},
-        {{"-V", "stray"}, "clc: unexpected argument 'stray'; see 'clc --help'"},
+        {{"--bogus", "acid"}, "clc: unknown option '--bogus'; see 'clc --help'"},
+        {{"--colours=red", "acid"},
+         "clc: --colours is terminal, pc or none, not 'red'; see 'clc --help'"},
     };
     for (const auto& c : cases) {
         std::string shown;
@@ -137,6 +145,53 @@ TEST(CommandLine, ColoursAreAskedForByName) {
     EXPECT_EQ(colourFormNamed(""), std::nullopt);
 }
 
+struct Words {
+    std::initializer_list<std::string_view> arguments;
+    ProgramAction action;
+    std::vector<std::string> words;
+};
+
+TEST(CommandLine, EveryOtherArgumentIsAWordToLookUp) {
+    const Words cases[] = {
+        {{"acid"}, ProgramAction::LookUp, {"acid"}},
+        {{"acid", "ccc", "acid"}, ProgramAction::LookUp, {"acid", "ccc", "acid"}},
+        // Options stand anywhere among the words, which keep their order.
+        {{"acid", "--colours=pc", "ccc"}, ProgramAction::LookUp, {"acid", "ccc"}},
+        // After "--", words that look like options are words.
+        {{"--", "-tec"}, ProgramAction::LookUp, {"-tec"}},
+        {{"--", "-l", "--help"}, ProgramAction::LookUp, {"-l", "--help"}},
+        {{"acid", "--", "-x"}, ProgramAction::LookUp, {"acid", "-x"}},
+        {{"-"}, ProgramAction::LookUp, {"-"}},
+        {{"two words"}, ProgramAction::LookUp, {"two words"}},
+        // The words' lines are the listing's own: --list adds nothing.
+        {{"-l", "acid"}, ProgramAction::LookUp, {"acid"}},
+        // Help and the version still print and end.
+        {{"acid", "--help"}, ProgramAction::Help, {}},
+        {{"-V", "acid"}, ProgramAction::Version, {}},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto argument : c.arguments) shown += " " + std::string(argument);
+        const CommandLine line = parse(c.arguments);
+        EXPECT_STREQ(nameOf(line.action), nameOf(c.action))
+            << "clc" << shown << ": " << line.complaint;
+        EXPECT_EQ(line.words, c.words) << "clc" << shown;
+    }
+}
+
+TEST(CommandLine, TheShellCompletesEveryOptionAndColourForm) {
+    const std::vector<std::string> options = {"--colours=", "--colors=", "--list", "--help",
+                                              "--version",  "-l",        "-h",     "-V"};
+    EXPECT_EQ(optionWords(), options);
+    // Each one is an option the parser takes.
+    for (const std::string& word : optionWords()) {
+        const std::string argument = word.ends_with('=') ? word + "pc" : word;
+        EXPECT_NE(parse({argument}).action, ProgramAction::Refuse) << argument;
+    }
+    const std::vector<std::string_view> forms = {"terminal", "pc", "none"};
+    EXPECT_EQ(colourFormList(), forms);
+}
+
 TEST(CommandLine, ParsingTwiceGivesTheSameAnswer) {
     // getopt keeps its place between calls unless told to start afresh.
     EXPECT_EQ(parse({"-x"}).complaint, parse({"-x"}).complaint);
@@ -164,7 +219,9 @@ TEST(CommandLine, UsageNamesEveryOptionKeyTerminalAndStatus) {
                                           "plain text",  " 0 ",
                                           " 1 ",         " 2 ",
                                           "129",         "128 plus",
-                                          "255",         "Illegal function call"}) {
+                                          "255",         "Illegal function call",
+                                          "WORD...",     "acronym",
+                                          "expansion",   "case"}) {
         EXPECT_NE(usage.find(needed), std::string_view::npos) << "missing: " << needed;
     }
     // It fits a terminal of 80 columns, and is plain 7-bit text.

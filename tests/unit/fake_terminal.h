@@ -22,25 +22,13 @@
 #include <string_view>
 #include <thread>
 
+#include "tests/support/eventually.h"
 #include "tests/support/fd.h"
+#include "tests/support/terminal_mode.h"
 
 namespace clc::testing {
 
 using namespace std::chrono_literals;
-
-// Bounds every wait of the back end's tests: long enough never to cut a
-// correct run short, short enough that a broken device fails instead of
-// hanging.
-inline constexpr auto patience = 10s;
-
-inline bool sameMode(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
-           a.c_cflag == b.c_cflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
-inline bool isRaw(const termios& mode) {
-    return (mode.c_lflag & (ICANON | ECHO | ISIG)) == 0;
-}
 
 struct Size {
     int rows;

@@ -23,24 +23,15 @@
 #include "forked_child.h"
 #include "ignored_signal.h"
 #include "terminal/terminal_device.h"
+#include "tests/support/eventually.h"
 
 namespace clc {
 namespace {
 
 using namespace std::chrono_literals;
 
-// Long enough never to cut a correct run short; a broken one fails instead
-// of hanging.
-constexpr auto patience = 10s;
-
-bool eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using testing::eventually;
+using testing::patience;
 
 // A pseudo-terminal whose slave side plays the user's terminal. Its output
 // is small enough for the kernel's buffer, so nobody needs to read it.

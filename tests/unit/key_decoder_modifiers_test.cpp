@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codec/key_decoder.h"
+#include "tests/support/keys.h"
 
 namespace clc {
 namespace {
@@ -82,12 +83,7 @@ std::string decoded(std::string_view bytes) {
     std::vector<KeyPress> keys;
     decoder.feed(bytes, keys);
     decoder.timeout(keys);
-    std::string text;
-    for (const KeyPress& k : keys) {
-        if (!text.empty()) text += ' ';
-        text += (k.kind == KeyKind::Character ? 'C' : 'E') + std::to_string(k.code);
-    }
-    return text;
+    return testing::describe(keys);
 }
 
 std::string extended(int code) {

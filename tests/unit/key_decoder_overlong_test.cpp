@@ -6,20 +6,14 @@
 #include <vector>
 
 #include "codec/key_decoder.h"
+#include "tests/support/keys.h"
 
 namespace clc {
 namespace {
 
 using Keys = std::vector<KeyPress>;
 
-std::string describe(const Keys& keys) {
-    std::string text;
-    for (const KeyPress& k : keys) {
-        if (!text.empty()) text += ' ';
-        text += (k.kind == KeyKind::Character ? 'C' : 'E') + std::to_string(k.code);
-    }
-    return text;
-}
+using testing::describe;
 
 // The bytes in reads that end at the given offsets, then a pause.
 Keys decodeInReads(const std::string& bytes, const std::vector<std::size_t>& cuts) {

@@ -16,17 +16,8 @@ namespace {
 using Keys = std::vector<KeyPress>;
 
 using testing::ch;
+using testing::describe;
 using testing::ext;
-
-// "C13 E72": readable in a failure message, and equal exactly when the keys are.
-std::string describe(const Keys& keys) {
-    std::string text;
-    for (const KeyPress& k : keys) {
-        if (!text.empty()) text += ' ';
-        text += (k.kind == KeyKind::Character ? 'C' : 'E') + std::to_string(k.code);
-    }
-    return text;
-}
 
 std::string escaped(std::string_view bytes) {
     static constexpr char hex[] = "0123456789abcdef";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,7 @@ protected:
     void SetUp() override {
         console.openConsole();
         device.onPresent = [this](const TextScreen& screen) {
-            if (screen.cursorShape() != CursorShape::Hidden) {
+            if (cursorShows(screen.cursorShape())) {
                 shownCursors.push_back(
                     {screen.cursorShape(), screen.cursorRow(), screen.cursorColumn()});
             }
@@ -174,7 +175,7 @@ TEST_F(LineInputTest, KeysThatSwitchInsertModeOffShowTheBlockCursor) {
         caseConsole.openConsole();
         CursorShape lastShown = CursorShape::Hidden;
         caseDevice.onPresent = [&lastShown](const TextScreen& screen) {
-            if (screen.cursorShape() != CursorShape::Hidden) lastShown = screen.cursorShape();
+            if (cursorShows(screen.cursorShape())) lastShown = screen.cursorShape();
         };
         for (const Keys& batch : Script{typed("abc de"),
                                         {ext(key::Home)},
@@ -373,6 +374,26 @@ TEST_F(LineInputTest, CursorShowsOnTheCursorCellWhileWaitingInItsModeShape) {
     EXPECT_EQ(console.screen().cursorShape(), CursorShape::Hidden);
 }
 
+// The editor's cursor is its own from the first key it waits for to the
+// end of the line: hidden between two keys it rests, and it is hidden only
+// when the line is done, so that the terminal keeps what it was told for
+// the cursor (its colour) over the whole line and is told once at the end.
+TEST_F(LineInputTest, CursorRestsBetweenKeysAndIsHiddenOnlyWhenTheLineIsDone) {
+    std::vector<CursorShape> presented;
+    device.onPresent = [&presented](const TextScreen& screen) {
+        if (presented.empty() || presented.back() != screen.cursorShape()) {
+            presented.push_back(screen.cursorShape());
+        }
+    };
+    play({{ch('a')}, {ch('b')}, {ext(key::Left)}, {ext(key::Insert)}, {ch('x')}, {enter}});
+    EXPECT_EQ(askLetter(), "axb");
+    const auto firstShown = std::find(presented.begin(), presented.end(), CursorShape::Block);
+    ASSERT_NE(firstShown, presented.end());
+    EXPECT_EQ(std::find(firstShown, presented.end(), CursorShape::Hidden), presented.end());
+    EXPECT_NE(std::find(firstShown, presented.end(), CursorShape::Resting), presented.end());
+    EXPECT_EQ(console.screen().cursorShape(), CursorShape::Hidden);
+}
+
 TEST_F(LineInputTest, RefusedLinesAreAskedAgainThreeRowsFurtherDown) {
     play(
         {{ext(key::Insert)}, typed("a,b"), {enter}, typed("\"b\"x"), {enter}, typed("j"), {enter}});
@@ -547,6 +568,8 @@ TEST_P(LineInputStopTest, StopsTheProgramAfterBreakAndOneKey) {
     EXPECT_EQ(trimmed(shownAtTheEnd[0]), "Enter a letter to jump to:ab*Break*");
     EXPECT_EQ(trimmed(shownAtTheEnd[1]), "Press any key to return to system");
     EXPECT_EQ(trimmed(shownAtTheEnd[2]), "");
+    // The editor is done with its cursor before the message.
+    EXPECT_EQ(console.screen().cursorShape(), CursorShape::Hidden);
     EXPECT_TRUE(device.batches.empty());
     EXPECT_EQ(device.closes, 1);
     EXPECT_EQ(checkPoints, 1);

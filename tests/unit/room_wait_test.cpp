@@ -319,10 +319,32 @@ TEST(RoomNotice, AWindowThatGrantsTheRequestGrowsBackWithoutOne) {
     EXPECT_TRUE(sameScreen(run.atWait(1), run.atWait(0)));
 }
 
+// Grey, the colour of the program's own text: a picture's colour that is
+// not the notice's.
+constexpr int pictureColour = 7;
+
+// The notice stands out in bright white from a picture drawn in another
+// colour.
+TEST(RoomNotice, IsBrightWhiteOnAPictureOfAnotherColour) {
+    TextScreen picture;
+    picture.setColours(pictureColour);
+    drawRoomNotice(picture, {24, 80}, 25);
+    int glyphs = 0;
+    for (int column = 1; column <= TextScreen::columns; ++column) {
+        const Cell& cell = picture.cell(24, column);
+        if (isBlankGlyph(cell.code)) continue;
+        ++glyphs;
+        EXPECT_EQ(cell.foreground, 15) << "column " << column;
+    }
+    EXPECT_GT(glyphs, 0) << "no notice on the window's last row";
+}
+
 // The line editor's row stays in sight: the picture moves up, just far
-// enough to show it above the notice; a hidden cursor moves nothing.
+// enough to show it above the notice; a hidden cursor moves nothing. The
+// picture's cursor and colour stay as they were for what is written after.
 TEST(RoomNotice, MovesThePictureUpToShowTheRowWhereTheCursorIsShown) {
     TextScreen picture;
+    picture.setColours(pictureColour);
     picture.placeCursor(12, 1);
     picture.write("Enter a letter to jump to:");
     picture.placeCursor(11, 1);
@@ -337,7 +359,7 @@ TEST(RoomNotice, MovesThePictureUpToShowTheRowWhereTheCursorIsShown) {
     EXPECT_EQ(trimmed(picture, 12), "Make it larger to go on.");
     EXPECT_EQ(picture.cursorRow(), 10);
     EXPECT_EQ(picture.cursorColumn(), 27);
-    EXPECT_EQ(picture.foreground(), 15);
+    EXPECT_EQ(picture.foreground(), pictureColour);
 
     hidden.setCursorShape(CursorShape::Hidden);
     drawRoomNotice(hidden, {12, 40}, 25);
@@ -345,6 +367,7 @@ TEST(RoomNotice, MovesThePictureUpToShowTheRowWhereTheCursorIsShown) {
     EXPECT_EQ(trimmed(hidden, 11), "This window is 40x12; CLC needs 80x25.");
     EXPECT_EQ(trimmed(hidden, 12), "Make it larger to go on.");
     EXPECT_EQ(hidden.cursorRow(), 12);
+    EXPECT_EQ(hidden.foreground(), pictureColour);
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ bool showsBlank(const testing::Cell& cell) {
 // The terminal's cursor as the screen's shape asks, at the screen's cursor
 // cell (column 81 shown on 80) as far as the terminal reaches.
 ::testing::AssertionResult showsCursor(const EmulatedTerminal& terminal, const TextScreen& screen) {
-    if (screen.cursorShape() == CursorShape::Hidden) {
+    if (!cursorShows(screen.cursorShape())) {
         if (!terminal.cursorVisible()) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "cursor shown, should be hidden";
     }
@@ -603,6 +603,9 @@ TEST(ScreenRendererCursor, ShapesAndVisibilityFollowTheScreen) {
 TEST(ScreenRendererCursor, NothingIsSentTwice) {
     TextScreen screen;
     Rig rig(25, 80);
+    // Over glyphs, which need nothing written for the cursor.
+    screen.placeCursor(3, 1);
+    screen.write("abcdef");
     rig.render(screen);
     screen.placeCursor(3, 3);
     screen.setCursorShape(CursorShape::Block);
@@ -673,6 +676,139 @@ TEST(ScreenRendererCursor, ColourWhileShownAndGivenBackWhenHidden) {
     screen.setCursorShape(CursorShape::Hidden);
     EXPECT_FALSE(has(console.render(screen), own));
     EXPECT_EQ(console.renderer.cursorColourReset(), "");
+}
+
+std::size_t countOf(std::string_view bytes, std::string_view part) {
+    std::size_t count = 0;
+    for (auto at = bytes.find(part); at != std::string_view::npos; at = bytes.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The line editor as the program runs it: the cursor shown where it waits,
+// resting while a key's echo is drawn, shown again after it, and hidden
+// when the line is done. The colour is set when the cursor first shows and
+// given back once at the end; no echo carries an OSC, nor any frame that
+// shows the cursor again.
+TEST(ScreenRendererCursor, ColourSetOnceForTheEditorNeverAroundAnEcho) {
+    constexpr std::string_view grey = "\x1b]12;#AAAAAA\a";
+    constexpr std::string_view own = "\x1b]112\a";
+    constexpr std::string_view osc = "\x1b]";
+    for (const ColourForm form : {ColourForm::Terminal, ColourForm::Pc}) {
+        SCOPED_TRACE(nameOf(form));
+        TextScreen screen;
+        drawPage(screen);
+        Rig rig(25, 80, TerminalDialect::Xterm, true, form);
+        rig.render(screen);
+        screen.setColours(5);
+        screen.placeCursor(12, 28);
+        screen.setCursorShape(CursorShape::Block);
+        std::string session = rig.render(screen);
+        EXPECT_EQ(countOf(session, grey), 1U);
+        for (const char letter : std::string_view("mj")) {
+            SCOPED_TRACE(std::string("the echo of ") + letter);
+            screen.setCursorShape(CursorShape::Resting);
+            screen.putGlyph(static_cast<std::uint8_t>(letter));
+            const std::string echo = rig.render(screen);
+            EXPECT_EQ(countOf(echo, osc), 0U) << echo;
+            EXPECT_FALSE(rig.terminal.cursorVisible());
+            EXPECT_EQ(rig.renderer.cursorColourReset(), own) << "the colour stays the editor's";
+            screen.setCursorShape(letter == 'm' ? CursorShape::Block : CursorShape::LowerHalf);
+            const std::string shown = rig.render(screen);
+            EXPECT_EQ(countOf(shown, osc), 0U) << shown;
+            EXPECT_TRUE(showsCursor(rig.terminal, screen));
+            EXPECT_TRUE(showsScreen(rig.terminal, screen));
+            session += echo + shown;
+        }
+        // A stop while the cursor rests gives the colour back (the back end
+        // sends the reset); the repaint after the continue leaves it to the
+        // cursor's next showing.
+        screen.setCursorShape(CursorShape::Resting);
+        screen.putGlyph('x');
+        session += rig.render(screen);
+        rig.renderer.cursorColourGivenBack();
+        session += own;
+        rig.renderer.invalidate();
+        const std::string repainted = rig.render(screen);
+        EXPECT_EQ(countOf(repainted, osc), 0U) << repainted;
+        screen.setCursorShape(CursorShape::Block);
+        const std::string again = rig.render(screen);
+        EXPECT_EQ(countOf(again, grey), 1U) << "set again after the continue";
+        session += repainted + again;
+
+        screen.setCursorShape(CursorShape::Hidden);
+        const std::string done = rig.render(screen);
+        EXPECT_EQ(countOf(done, own), 1U);
+        EXPECT_EQ(rig.renderer.cursorColourReset(), "");
+        session += done;
+        EXPECT_EQ(countOf(session, osc), 4U)
+            << "one OSC 12 and one OSC 112 on each side of the stop";
+        screen.placeCursor(20, 1);
+        screen.write("after the editor");
+        EXPECT_EQ(countOf(rig.render(screen), osc), 0U);
+    }
+}
+
+// Where a terminal draws the block cursor in the colours of the cell under
+// it (alacritty does where they are too alike), a blank that the terminal
+// keeps in its default foreground on the screen's black shows the cursor
+// black on black. The blank under a shown cursor is written with a
+// foreground of its own, other than the background, and still shows blank;
+// the cursor's cell over a glyph, and every cell while the cursor is
+// hidden, cost nothing more.
+TEST(ScreenRendererCursor, TheBlankUnderTheCursorHasAForegroundToDrawItWith) {
+    struct Case {
+        const char* name;
+        int promptColour;  // the pen held when the cursor first shows
+        ColourForm form;
+    };
+    const Case cases[] = {
+        {"after a magenta prompt", 5, ColourForm::Terminal},
+        {"after a blue prompt, too dark to stand out", 1, ColourForm::Terminal},
+        {"in 24-bit colour", 5, ColourForm::Pc},
+        {"in 24-bit colour after black", 0, ColourForm::Pc},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextScreen screen;
+        drawPage(screen);
+        Rig rig(25, 80, TerminalDialect::Xterm, true, c.form);
+        rig.render(screen);
+        screen.placeCursor(12, 1);
+        screen.setColours(c.promptColour);
+        screen.write("Prompt:");
+        rig.render(screen);
+        screen.setCursorShape(CursorShape::Block);
+        rig.render(screen);
+        EXPECT_TRUE(showsScreen(rig.terminal, screen));
+        EXPECT_TRUE(showsCursor(rig.terminal, screen));
+        const testing::Cell under = rig.terminal.cell(12, 8);
+        EXPECT_EQ(under.text, " ");
+        EXPECT_TRUE(testing::showsBlackBackground(under, c.form)) << describe(under);
+        EXPECT_NE(under.foreground, testing::defaultColour) << describe(under);
+        if (c.form == ColourForm::Pc) {
+            EXPECT_NE(under.foregroundRgb, under.backgroundRgb) << describe(under);
+        } else {
+            EXPECT_NE(under.foreground, under.background) << describe(under);
+        }
+        if (c.promptColour == 1 || c.promptColour == 0) {
+            EXPECT_TRUE(testing::showsForeground(under, 7, c.form))
+                << "the cursor's own grey: " << describe(under);
+        }
+        // Over a glyph the cell has its colours already.
+        screen.setCursorShape(CursorShape::Resting);
+        screen.placeCursor(12, 7);
+        screen.setCursorShape(CursorShape::Block);
+        EXPECT_LE(rig.render(screen).size(), 3U) << "a step back alone";
+    }
+    // Without colours the screen's blanks are the terminal's own.
+    TextScreen screen;
+    Rig rig(25, 80, TerminalDialect::Xterm, true, ColourForm::None);
+    rig.render(screen);
+    screen.placeCursor(12, 8);
+    screen.setCursorShape(CursorShape::Block);
+    EXPECT_EQ(rig.render(screen).find(" \x1b[D"), std::string::npos);
 }
 
 // The Linux console knows neither DECSCUSR nor, when older, SGR 90..97.

@@ -26,7 +26,9 @@
 #include "console/program_exit.h"
 #include "console/text_screen.h"
 #include "terminal/terminal_device.h"
+#include "tests/support/eventually.h"
 #include "tests/support/process_state.h"
+#include "tests/support/terminal_mode.h"
 
 namespace clc {
 namespace {
@@ -39,17 +41,9 @@ using Clock = std::chrono::steady_clock;
 // second is ample even under a sanitizer, and a program held by the
 // terminal fails here instead of hanging the test.
 constexpr auto endsWithin = 1s;
-// Bounds every other wait of these tests.
-constexpr auto patience = 10s;
 
-bool sameMode(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
-           a.c_cflag == b.c_cflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
-bool isRaw(const termios& mode) {
-    return (mode.c_lflag & (ICANON | ECHO | ISIG)) == 0;
-}
+using ::clc::testing::isRaw;
+using ::clc::testing::sameMode;
 
 // A pseudo-terminal that nobody reads.
 class StalledTerminal {
@@ -129,14 +123,7 @@ private:
 
 using ::clc::testing::processState;
 
-bool eventually(const std::function<bool()>& done) {
-    const auto deadline = Clock::now() + patience;
-    while (!done()) {
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using ::clc::testing::eventually;
 
 // What became of a child.
 struct Outcome {

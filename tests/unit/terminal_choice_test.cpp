@@ -1,9 +1,12 @@
 // How the program decides, from TERM and the terminfo database, whether and
-// how it draws its screen. The named entries are real ones, from Debian's
-// ncurses-base and ncurses-term.
+// how it draws its screen. The entries are the tests' own (tests/terminfo/,
+// read first: test_terminfo_setup.cpp): real terminals' under their names,
+// as far as the program reads them, and made-up ones named clc-*; a type
+// meant to be unknown has a name that no database has.
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -47,6 +50,9 @@ TEST(TerminalChoice, KnownTerminalsThatCanDrawGetTheirDialectAndErase) {
         {"rxvt-unicode", TerminalDialect::Xterm, true, false},
         {"rxvt-unicode-256color", TerminalDialect::Xterm, true, false},
         {"alacritty", TerminalDialect::Xterm, true},
+        // mlterm ignores OSC 12 and loses what follows an OSC 112.
+        {"mlterm", TerminalDialect::Xterm, true, false},
+        {"mlterm-256color", TerminalDialect::Xterm, true, false},
         // GNU screen and tmux do not erase in the current background (no bce).
         {"screen", TerminalDialect::Xterm, false},
         {"screen-256color", TerminalDialect::Xterm, false},
@@ -64,8 +70,7 @@ TEST(TerminalChoice, KnownTerminalsThatCanDrawGetTheirDialectAndErase) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("TERM=" + std::string(c.term));
-        ASSERT_TRUE(terminfoCapabilities(std::string(c.term)))
-            << "this host's terminfo lacks the entry (ncurses-term installed?)";
+        ASSERT_TRUE(terminfoCapabilities(std::string(c.term))) << "the tests' terminfo lacks it";
         const TerminalChoice choice = chooseTerminal(c.term);
         ASSERT_TRUE(choice.profile) << choice.whyNoScreen;
         EXPECT_STREQ(nameOf(choice.profile->dialect), nameOf(c.dialect));
@@ -94,6 +99,12 @@ TEST(TerminalChoice, TypesTheDatabaseDoesNotKnowAreSpokenToAsXterm) {
     EXPECT_FALSE(chooseTerminal("rxvt-unicode-24bit", std::nullopt).profile->setsCursorColour);
     EXPECT_TRUE(chooseTerminal("rxvt-custom", TerminalCapabilities{.setsCursorColour = true})
                     .profile->setsCursorColour);
+    // mlterm says TERM=xterm unless configured otherwise, and MLTERM tells
+    // it apart.
+    ColourRequest inMlterm;
+    inMlterm.mlterm = "3.9.0";
+    EXPECT_FALSE(chooseTerminal("xterm", std::nullopt, inMlterm).profile->setsCursorColour);
+    EXPECT_FALSE(chooseTerminal("mlterm-direct", std::nullopt).profile->setsCursorColour);
     // The same through the database, for a name that no database holds.
     const TerminalChoice unknown = chooseTerminal("clc-no-such-terminal");
     ASSERT_TRUE(unknown.profile) << unknown.whyNoScreen;
@@ -152,6 +163,47 @@ TEST(TerminalChoice, CapabilitiesReadFromRealEntries) {
     EXPECT_FALSE(terminfoCapabilities(""));
 }
 
+std::string describe(const TerminalCapabilities& read) {
+    std::ostringstream text;
+    text << std::boolalpha << "cup " << read.addressesCursor << ", hc " << read.hardCopy << ", bce "
+         << read.erasesInBackground << ", Linux cursor sizes " << read.linuxCursorSizes
+         << ", cursor colour " << read.setsCursorColour << ", colors " << read.colours
+         << ", 24-bit " << read.directColour;
+    return text.str();
+}
+
+// Made-up entries, each showing one rule of the reading where no real entry
+// does.
+TEST(TerminalChoice, EachCapabilityIsReadByItsOwnRule) {
+    struct Reading {
+        std::string_view term;
+        TerminalCapabilities read;
+    };
+    const Reading cases[] = {
+        {"clc-plain", {.erasesInBackground = false, .colours = 0}},
+        // A cursor's colour that is set must be given back: Cs with Cr alone.
+        {"clc-cursor-colour", {.setsCursorColour = true}},
+        {"clc-cursor-colour-set-only", {}},
+        {"clc-cursor-colour-reset-only", {}},
+        // CSI ? n c in either of the cursor's forms; without a size it is none.
+        {"clc-cursor-size-normal", {.linuxCursorSizes = true}},
+        {"clc-cursor-size-visible", {.linuxCursorSizes = true}},
+        {"clc-cursor-size-none", {}},
+        // tmux's Tc is 24-bit colour as RGB is, and RGB in each of its forms.
+        {"clc-tc", {.erasesInBackground = false, .colours = 256, .directColour = true}},
+        {"clc-rgb-flag", {.colours = 256, .directColour = true}},
+        {"clc-rgb-number", {.colours = 256, .directColour = true}},
+        {"clc-rgb-string", {.colours = 256, .directColour = true}},
+        {"clc-hard-copy", {.hardCopy = true, .erasesInBackground = false, .colours = 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("TERM=" + std::string(c.term));
+        const auto read = terminfoCapabilities(std::string(c.term));
+        ASSERT_TRUE(read) << "the tests' terminfo lacks it";
+        EXPECT_EQ(describe(*read), describe(c.read));
+    }
+}
+
 TEST(TerminalChoice, ColourCapabilitiesReadFromRealEntries) {
     struct Colours {
         std::string_view term;
@@ -192,6 +244,7 @@ TEST(TerminalChoice, ColoursFitTheTerminalAndTheUser) {
         {"256 colours", "xterm-256color", none, "", "", ColourForm::Terminal},
         {"the Linux console", "linux", none, "", "", ColourForm::Terminal},
         {"RGB in terminfo", "xterm-direct", none, "", "", ColourForm::Pc},
+        {"Tc in terminfo", "clc-tc", none, "", "", ColourForm::Pc},
         {"COLORTERM truecolor", "xterm-256color", none, "", "truecolor", ColourForm::Pc},
         {"COLORTERM 24bit", "xterm", none, "", "24bit", ColourForm::Pc},
         {"COLORTERM naming no depth", "xterm-256color", none, "", "rxvt", ColourForm::Terminal},
@@ -212,7 +265,7 @@ TEST(TerminalChoice, ColoursFitTheTerminalAndTheUser) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const TerminalChoice choice = chooseTerminal(c.term, {c.asked, c.noColor, c.colorTerm});
+        const TerminalChoice choice = chooseTerminal(c.term, {c.asked, c.noColor, c.colorTerm, {}});
         ASSERT_TRUE(choice.profile) << choice.whyNoScreen;
         EXPECT_STREQ(nameOf(choice.profile->colours), nameOf(c.form));
         // The line editor's cursor is not coloured either.

@@ -43,6 +43,9 @@ struct CrashCase {
     bool shapeSent;     // the cursor was shown in a shape of the program's
     bool outputToPipe;  // `clc > file`: only the keyboard is the terminal
     int signal;         // SIGABRT by abort, SIGSEGV by a stack overflow
+    // The cursor shown by a frame after the first, not by the frame that
+    // showed the display; then hidden again but still the editor's.
+    bool laterFrame = false;
 };
 
 const CrashCase crashCases[] = {
@@ -50,6 +53,7 @@ const CrashCase crashCases[] = {
     {"AbortBeforeAnyCursorShape", false, false, SIGABRT},
     {"AbortWithTheOutputRedirected", true, true, SIGABRT},
     {"StackOverflow", true, false, SIGSEGV},
+    {"AbortAfterALaterFrameShowedTheCursor", true, false, SIGABRT, true},
 };
 
 void PrintTo(const CrashCase& c, std::ostream* out) {
@@ -80,8 +84,18 @@ TEST_P(TerminalDeviceCrash, GivesBackTheModeWhereItWasReadAndTheDisplayWhereItWe
                               TerminalProfile{});
         device.open();
         TextScreen screen;
+        if (c.laterFrame) {
+            device.present(screen);
+            screen.write("x");
+            device.present(screen);
+        }
         if (c.shapeSent) screen.setCursorShape(CursorShape::LowerHalf);
         device.present(screen);
+        if (c.laterFrame) {
+            screen.setCursorShape(CursorShape::Resting);
+            screen.write("y");
+            device.present(screen);
+        }
         if (c.signal == SIGSEGV) ::_exit(overflowStack(0));
         ::raise(c.signal);
         ::_exit(0);

@@ -167,6 +167,42 @@ TEST_P(TerminalDeviceDialect, OpenEntersAndCloseLeavesTheAlternateScreen) {
     EXPECT_EQ(terminal.output(), "") << "a second close does nothing";
 }
 
+// A line typed in the editor, key by key, as the terminal receives it: the
+// colour set with the cursor's first showing and given back once the line is
+// done, in a terminal that takes it; no frame in between carries an OSC.
+TEST_P(TerminalDeviceDialect, ALineInTheEditorSetsTheCursorColourOnce) {
+    FakeTerminal terminal(standardSize, false);
+    TerminalDevice device(terminal.slave(), terminal.slave(), profileOf(GetParam()));
+    ASSERT_TRUE(device.open());
+    TextScreen screen;
+    screen.write("Enter a letter to jump to:");
+    device.present(screen);
+    terminal.output();
+    screen.setCursorShape(CursorShape::Block);
+    device.present(screen);
+    const std::string first = terminal.output();
+    EXPECT_EQ(first.find(greyCursor) != std::string::npos, GetParam().colour);
+    for (const char* letter : {"m", "j", "x"}) {
+        SCOPED_TRACE(std::string("the echo of ") + letter);
+        screen.setCursorShape(CursorShape::Resting);
+        screen.write(letter);
+        device.present(screen);
+        screen.setCursorShape(CursorShape::Block);
+        device.present(screen);
+        const std::string echo = terminal.output();
+        EXPECT_NE(echo.find(letter), std::string::npos);
+        EXPECT_EQ(echo.find("\x1b]"), std::string::npos) << echo;
+    }
+    screen.setCursorShape(CursorShape::Hidden);
+    screen.write("\r\n");
+    device.present(screen);
+    const std::string done = terminal.output();
+    EXPECT_EQ(done.find(ownCursorColour) != std::string::npos, GetParam().colour);
+    device.close();
+    EXPECT_EQ(terminal.output().find("\x1b]"), std::string::npos)
+        << "given back once, with the line done";
+}
+
 // A crash in a child process: the emergency handler gives the terminal back,
 // in the terminal's dialect, before the default action ends the child.
 TEST_P(TerminalDeviceDialect, CrashGivesTheTerminalBack) {

@@ -24,12 +24,14 @@
 #include "forked_child.h"
 #include "terminal/terminal_device.h"
 #include "tests/support/fd.h"
+#include "tests/support/process_state.h"
 #include "tests/support/virtual_terminal.h"
 
 namespace clc {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::eventually;
 using testing::FakeTerminal;
 using testing::ForkedChild;
 using testing::isRaw;
@@ -111,6 +113,21 @@ TEST_P(TerminalDeviceFirstEndingSignal, GivesTheStatus) {
 INSTANTIATE_TEST_SUITE_P(Sequences, TerminalDeviceFirstEndingSignal,
                          ::testing::ValuesIn(raisedSignals),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// An ending signal that cut a wait short is taken in there and answered at
+// the flow's next check point; another that comes in between does not take
+// its place. Here the wait is the one for a window that cannot grow to 43
+// rows.
+TEST(TerminalDeviceSignals, AnEndingSignalTakenInKeepsItsPlaceUntilAnswered) {
+    FakeTerminal terminal(standardSize, false);
+    TerminalDevice device(terminal.slave(), terminal.slave());
+    ASSERT_TRUE(device.open());
+    device.present(TextScreen{});
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    EXPECT_FALSE(device.askForRoom(TextScreen::tallRows));
+    ASSERT_EQ(::raise(SIGHUP), 0);
+    EXPECT_EQ(statusOfATake(device), 128 + SIGTERM);
+}
 
 bool sameStack(const stack_t& a, const stack_t& b) {
     return a.ss_sp == b.ss_sp && a.ss_size == b.ss_size && a.ss_flags == b.ss_flags;
@@ -265,14 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalDeviceEndingSignal,
                              return std::string("SIG") + ::sigabbrev_np(testCase.param);
                          });
 
-// Where a child process is, from its /proc entry: the number of the system
-// call it is blocked in, or nothing while it runs.
-std::optional<long> blockedIn(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
-    long number = 0;
-    if (file >> number) return number;
-    return std::nullopt;
-}
+using testing::blockedIn;
 
 // Whether `signal` was sent to the process and is not yet taken.
 bool signalQueued(pid_t pid, int signal) {
@@ -283,16 +293,6 @@ bool signalQueued(pid_t pid, int signal) {
         if (((mask >> (signal - 1)) & 1U) != 0) return true;
     }
     return false;
-}
-
-// Whether `done` comes true within the patience.
-bool eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 // A terminal that takes no output (Scroll Lock, a frozen window): a

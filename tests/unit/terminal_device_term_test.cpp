@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
+#include "codec/terminal_profile.h"
 #include "fake_terminal.h"
 #include "terminal/terminal_device.h"
-#include "codec/terminal_profile.h"
 #include "terminal/terminfo_capabilities.h"
 
 namespace clc {
