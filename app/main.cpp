@@ -14,6 +14,7 @@
 #include "app/command_line.h"
 #include "app/output_writer.h"
 #include "app/plain_listing.h"
+#include "codec/cursor_style.h"
 #include "codec/glyph_encoding.h"
 #include "codec/terminal_profile.h"
 #include "commands/commands.h"
@@ -157,5 +158,9 @@ int main(int argc, char* argv[]) {
     // A real terminal is asked how wide it draws the glyphs of ambiguous
     // width; the device does so where the encoding sends such glyphs.
     profile.asksGlyphWidth = true;
+    // And its cursor's style, where it can say it, to give it back as found.
+    clc::chooseCursorStyle(profile, environmentValue("TERM"),
+                           {.xterm = !environmentValue("XTERM_VERSION").empty(),
+                            .mlterm = !environmentValue("MLTERM").empty()});
     return runViewer(profile);
 }

@@ -118,6 +118,27 @@ inline constexpr ModeSwitch cursorColour{"\x1b]12;#AAAAAA\a", "\x1b]112\a"};
 // DSR 6 (ECMA-48): asks for the cursor's position, which the terminal
 // answers with CPR, CSI row ; column R, among the bytes of the keys typed.
 inline constexpr std::string_view cursorPositionRequest = "\x1b[6n";
+// DECXCPR (DSR ? 6, DEC): the same question, answered CSI ? row ; column R
+// (xterm adds ; page), which no key's bytes can be taken for.
+inline constexpr std::string_view extendedCursorPositionRequest = "\x1b[?6n";
+// DA1 (primary device attributes, ECMA-48 and DEC): answered CSI ? Ps ; ... c
+// by every terminal of DEC's line and its emulators.
+inline constexpr std::string_view deviceAttributesRequest = "\x1b[c";
+// DECRQSS (DEC) for DECSCUSR: DCS $ q SP q ST asks the cursor's style,
+// answered DCS 1 $ r Ps SP q ST, or DCS 0 $ r ST by a terminal that does not
+// know the question.
+inline constexpr std::string_view cursorStyleRequest = "\x1bP$q q\x1b\\";
+
+// DECSCUSR (CSI Ps SP q, DEC, as xterm has it): the cursor's style; 0 and 1
+// a blinking block, 2 a steady one, 3 and 4 an underline, 5 and 6 a bar,
+// each blinking and steady. What 0 means is each terminal's own: its
+// configured style in most, a blinking block in xterm and rxvt-unicode.
+inline std::string cursorStyle(int style) {
+    std::string bytes(csi);
+    appendNumber(bytes, style);
+    bytes += " q";
+    return bytes;
+}
 
 // xterm window manipulation 8 (CSI 8 ; rows ; columns t): resizes the text
 // area. Terminals that do not support it ignore it.

@@ -19,10 +19,17 @@
 //   and F12.
 // - CSI 1;m R is F3 with modifiers (xterm); every other CSI ... R is a cursor
 //   position report, which gives no key: the one of a row and a column is
-//   kept for takeCursorReport(). A report for row 1 from column 2 on reads
-//   as the key, so the program asks for the position only off row 1.
+//   kept for takeAnswers(). A report for row 1 from column 2 on reads as the
+//   key, unless answers are awaited: then it is the answer.
+// - The answers to the program's other questions are answers whenever they
+//   come: DECXCPR (CSI ? row ; column [; page] R), DA1 (CSI ? ... c) and
+//   DECRQSS's (ESC P 1 $ r ... ESC \, or ended by BEL). ESC P followed by
+//   anything but "0$r" or "1$r" is Alt+P.
 //   Focus reports (CSI I, CSI O) and bracketed-paste marks (CSI 200 ~,
 //   CSI 201 ~) give no key either.
+// - While answers are awaited, a pause never cuts what may still become one
+//   (ESC, ESC [ with digits, ';' and '?', ESC P ...): the link may hold the
+//   rest of an answer longer than a key's bytes ever are.
 // - A well-formed sequence that names no key here is one key::Unknown. So is
 //   a sequence cut short by a control or non-ASCII byte (that byte then
 //   starts the next key), one longer than maxSequence (the rest of it is
@@ -55,6 +62,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <variant>
 
 #include "codec/code_page_437.h"
 #include "codec/glyph_encoding.h"
@@ -64,6 +72,7 @@ namespace clc {
 namespace {
 
 constexpr unsigned char escape = 0x1B;
+constexpr unsigned char bellByte = 0x07;
 
 constexpr unsigned shiftBit = 1, altBit = 2, ctrlBit = 4;
 
@@ -151,12 +160,12 @@ static_assert(altCode('1') == 120 && altCode('0') == 129 && altCode('-') == 130 
 // What a complete sequence stands for: nothing, a given key press, or a
 // named key with modifiers (which an ESC prefix can still add Alt to).
 struct Meaning {
-    enum class Kind { Nothing, Press, Named, Report };
+    enum class Kind { Nothing, Press, Named, Answer };
     Kind kind = Kind::Nothing;
     KeyPress press{};
     KeyCodes codes{};
     unsigned modifiers = 0;
-    KeyDecoder::CursorPosition report{};
+    TerminalAnswer answer{};
 };
 
 constexpr Meaning nothing() {
@@ -177,8 +186,8 @@ constexpr Meaning unknown() {
 constexpr Meaning named(KeyCodes codes, unsigned modifiers) {
     return {Meaning::Kind::Named, {}, codes, modifiers};
 }
-constexpr Meaning report(int row, int column) {
-    return {Meaning::Kind::Report, {}, {}, 0, {row, column}};
+constexpr Meaning answer(TerminalAnswer what) {
+    return {Meaning::Kind::Answer, {}, {}, 0, what};
 }
 
 constexpr Meaning altCharacter(unsigned char c) {
@@ -378,20 +387,38 @@ Meaning numbered(const Parameters& p, unsigned suffixModifiers, bool modifierAll
     return named(row->codes, modifiers);
 }
 
+// ESC [ ? parameters final: the answers of DECXCPR and DA1; no key has
+// this form.
+Meaning privateCsiMeaning(std::string_view parameterText, char final) {
+    const Parameters p = parametersOf(parameterText);
+    if (!p.plain) return unknown();
+    // The page that xterm adds after the column is left aside.
+    if (final == 'R' && (p.values.size() == 2 || p.values.size() == 3) && p.values[0] >= 1 &&
+        p.values[1] >= 1) {
+        return answer(CursorPosition{p.values[0], p.values[1]});
+    }
+    if (final == 'R') return nothing();
+    if (final == 'c' && !p.values.empty()) return answer(DeviceAttributes{});
+    return unknown();
+}
+
 // ESC [ parameters final.
-Meaning csiMeaning(std::string_view parameterText, char final) {
+Meaning csiMeaning(std::string_view parameterText, char final, bool answersAwaited) {
+    if (parameterText.starts_with('?')) return privateCsiMeaning(parameterText.substr(1), final);
     const Parameters p = parametersOf(parameterText);
     if (const FinalKey* row = rowWith(csiFinals, &FinalKey::final, final)) return finalKey(*row, p);
     switch (final) {
         case 'R':
             // Shift+F3 and a cursor position report share this form; only
-            // row 1 with a modifier is taken as the key.
+            // row 1 with a modifier is taken as the key, and not while an
+            // answer is awaited.
             if (p.plain && p.values.empty()) return named(functionKey(3), 0);
-            if (p.plain && p.values.size() == 2 && p.values[0] == 1 && p.values[1] >= 2) {
+            if (p.plain && p.values.size() == 2 && p.values[0] == 1 && p.values[1] >= 2 &&
+                !answersAwaited) {
                 return named(functionKey(3), modifiersOf(p.values[1]));
             }
             if (p.plain && p.values.size() == 2 && p.values[0] >= 1 && p.values[1] >= 1) {
-                return report(p.values[0], p.values[1]);
+                return answer(CursorPosition{p.values[0], p.values[1]});
             }
             return nothing();
         case 'I':  // focus in
@@ -453,7 +480,7 @@ bool endsSequence(unsigned char c, bool rxvtDigits) {
     return isFinalByte(c) || (c == '$' && rxvtDigits);
 }
 
-std::optional<Step> decodeSequence(std::string_view bytes, bool atPause) {
+std::optional<Step> decodeSequence(std::string_view bytes, bool atPause, bool answersAwaited) {
     const char introducer = bytes[1];
     const Meaning introducerAlone = extended(altCode(introducer));
     if (introducer == '[' && bytes.size() > 2 && bytes[2] == '[') {
@@ -470,8 +497,8 @@ std::optional<Step> decodeSequence(std::string_view bytes, bool atPause) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         if (endsSequence(c, rxvtDigits)) {
             const char final = static_cast<char>(c);
-            return Step{i + 1,
-                        introducer == '[' ? csiMeaning(middle, final) : ss3Meaning(middle, final)};
+            return Step{i + 1, introducer == '[' ? csiMeaning(middle, final, answersAwaited)
+                                                 : ss3Meaning(middle, final)};
         }
         if (isMiddleByte(c)) continue;
         // A control or non-ASCII byte has no place in a sequence: this one
@@ -482,15 +509,78 @@ std::optional<Step> decodeSequence(std::string_view bytes, bool atPause) {
     return Step{bytes.size(), bytes.size() == 2 ? introducerAlone : unknown()};
 }
 
+// The start of DECRQSS's answer after ESC P: the flag ("1" valid, "0" not
+// known; xterm before patch 304 had them the other way round) and "$r".
+constexpr std::string_view statusReplyIntroducers[] = {"1$r", "0$r"};
+constexpr std::size_t statusReplyStart = 2 + 3;
+
+// What DECRQSS's answer says, from what follows "$r" up to the terminator:
+// "Ps q" is DECSCUSR's style (a terminal that knows the question says so
+// whatever its flag), nothing at all a question the terminal does not know.
+Meaning statusReplyMeaning(std::string_view body) {
+    if (body.empty()) return answer(CursorStyleAnswer{});
+    constexpr std::string_view styleFinal = " q";
+    if (!body.ends_with(styleFinal)) return nothing();
+    const std::string_view style = body.substr(0, body.size() - styleFinal.size());
+    if (style.empty()) return answer(CursorStyleAnswer{0});
+    if (!allDigits(style) || style.size() > 2) return nothing();
+    int value = 0;
+    for (char c : style) value = value * 10 + (c - '0');
+    return answer(CursorStyleAnswer{value});
+}
+
+// ESC P ...: DECRQSS's answer, a control string up to ST (ESC \) or BEL;
+// anything else is Alt+P and what follows it.
+std::optional<Step> decodeControlString(std::string_view bytes, bool atPause) {
+    const Step altP{2, altCharacter('P')};
+    const std::string_view flag = bytes.substr(2, statusReplyStart - 2);
+    const bool introduced =
+        std::any_of(std::begin(statusReplyIntroducers), std::end(statusReplyIntroducers),
+                    [&](std::string_view start) { return start.starts_with(flag); });
+    if (!introduced) return altP;
+    if (bytes.size() < statusReplyStart) {
+        if (!atPause) return std::nullopt;
+        return altP;
+    }
+    for (std::size_t i = statusReplyStart; i < bytes.size(); ++i) {
+        if (i == KeyDecoder::maxSequence) {
+            return Step{i, nothing(), KeyDecoder::OverlongTail{false, true}};
+        }
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        const std::string_view body = bytes.substr(statusReplyStart, i - statusReplyStart);
+        if (c == bellByte) return Step{i + 1, statusReplyMeaning(body)};
+        if (c == escape) {
+            if (i + 1 == bytes.size()) break;
+            if (bytes[i + 1] == '\\') return Step{i + 2, statusReplyMeaning(body)};
+        }
+        // A control or non-ASCII byte cuts the string short: it answers
+        // nothing, and the byte begins the next key.
+        if (c < 0x20 || c >= 0x7F) return Step{i, nothing()};
+    }
+    if (!atPause) return std::nullopt;
+    return Step{bytes.size(), nothing()};
+}
+
+// What may be the start of an answer still on its way: ESC alone, ESC [ with
+// only the bytes of DECXCPR, CPR and DA1 after it, or ESC P.
+bool mayBeAnswer(std::string_view bytes) {
+    if (bytes.empty() || static_cast<unsigned char>(bytes[0]) != escape) return false;
+    if (bytes.size() == 1) return true;
+    if (bytes[1] == 'P') return true;
+    if (bytes[1] != '[') return false;
+    return std::all_of(bytes.begin() + 2, bytes.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || c == ';' || c == '?'; });
+}
+
 // ESC ESC ...: Alt with a key sequence, or the Esc key.
-std::optional<Step> decodeEscapeEscape(std::string_view bytes, bool atPause) {
+std::optional<Step> decodeEscapeEscape(std::string_view bytes, bool atPause, bool answersAwaited) {
     const Step escapeKey{1, character(escape)};
     if (bytes.size() == 2) {
         if (!atPause) return std::nullopt;
         return escapeKey;
     }
     if (bytes[2] != '[' && bytes[2] != 'O') return escapeKey;
-    auto inner = decodeSequence(bytes.substr(1), atPause);
+    auto inner = decodeSequence(bytes.substr(1), atPause, answersAwaited);
     if (!inner) return std::nullopt;
     // An overlong sequence names no key either.
     if (inner->tail || inner->meaning.kind != Meaning::Kind::Named) return escapeKey;
@@ -561,7 +651,8 @@ Meaning asciiMeaning(unsigned char c) {
 
 // The first key press in `bytes`, or nothing while it is incomplete (never
 // at a pause).
-std::optional<Step> decodeOne(std::string_view bytes, bool atPause, GlyphEncoding encoding) {
+std::optional<Step> decodeOne(std::string_view bytes, bool atPause, GlyphEncoding encoding,
+                              bool answersAwaited) {
     const auto first = static_cast<unsigned char>(bytes[0]);
     if (first >= 0x80) {
         if (encoding == GlyphEncoding::Utf8) return decodeUtf8(bytes, atPause);
@@ -573,8 +664,9 @@ std::optional<Step> decodeOne(std::string_view bytes, bool atPause, GlyphEncodin
         return Step{1, character(escape)};
     }
     const auto second = static_cast<unsigned char>(bytes[1]);
-    if (second == '[' || second == 'O') return decodeSequence(bytes, atPause);
-    if (second == escape) return decodeEscapeEscape(bytes, atPause);
+    if (second == '[' || second == 'O') return decodeSequence(bytes, atPause, answersAwaited);
+    if (second == 'P') return decodeControlString(bytes, atPause);
+    if (second == escape) return decodeEscapeEscape(bytes, atPause, answersAwaited);
     if (second >= 0x20 && second <= 0x7E) return Step{2, altCharacter(second)};
     switch (second) {
         case 0x08:
@@ -596,7 +688,7 @@ std::optional<KeyPress> keyOf(const Meaning& meaning) {
         case Meaning::Kind::Named:
             return KeyPress::extended(resolve(meaning.codes, meaning.modifiers));
         case Meaning::Kind::Nothing:
-        case Meaning::Kind::Report:
+        case Meaning::Kind::Answer:
             break;
     }
     return std::nullopt;
@@ -620,10 +712,18 @@ void KeyDecoder::decode(bool atPause, std::vector<KeyPress>& out) {
             swallow(rest, out);
             continue;
         }
-        const auto step = decodeOne(rest, atPause, encoding_);
+        // An answer on its way is waited for past the pause.
+        const bool cut = atPause && !(answersAwaited_ && mayBeAnswer(rest));
+        const auto step = decodeOne(rest, cut, encoding_, answersAwaited_);
         if (!step) break;
         if (const auto pressed = keyOf(step->meaning)) out.push_back(*pressed);
-        if (step->meaning.kind == Meaning::Kind::Report) report_ = step->meaning.report;
+        if (step->meaning.kind == Meaning::Kind::Answer) {
+            if (answers_.size() < maxAnswers) answers_.push_back(step->meaning.answer);
+            // DA1 is asked last: after its answer no other is on its way.
+            if (std::holds_alternative<DeviceAttributes>(step->meaning.answer)) {
+                answersAwaited_ = false;
+            }
+        }
         tail_ = step->tail;
         rest.remove_prefix(step->length);
     }
@@ -634,6 +734,21 @@ void KeyDecoder::decode(bool atPause, std::vector<KeyPress>& out) {
 void KeyDecoder::swallow(std::string_view& rest, std::vector<KeyPress>& out) {
     while (!rest.empty()) {
         const auto c = static_cast<unsigned char>(rest.front());
+        if (tail_->controlString) {
+            // Up to BEL or ST; any other ESC, or one that the read ended
+            // on, begins the next key.
+            if (c == bellByte || (c == escape && rest.size() > 1 && rest[1] == '\\')) {
+                rest.remove_prefix(c == bellByte ? 1 : 2);
+                endTail(out);
+                return;
+            }
+            if (c < 0x20 || c >= 0x7F) {
+                endTail(out);
+                return;
+            }
+            rest.remove_prefix(1);
+            continue;
+        }
         if (endsSequence(c, tail_->rxvtDigits)) {
             rest.remove_prefix(1);
             endTail(out);
@@ -651,8 +766,9 @@ void KeyDecoder::swallow(std::string_view& rest, std::vector<KeyPress>& out) {
 }
 
 void KeyDecoder::endTail(std::vector<KeyPress>& out) {
+    const bool key = !tail_->controlString;
     tail_.reset();
-    out.push_back(KeyPress::extended(key::Unknown));
+    if (key) out.push_back(KeyPress::extended(key::Unknown));
 }
 
 }  // namespace clc

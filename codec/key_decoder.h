@@ -2,7 +2,9 @@
 // (in the terminal's encoding, mapped to code page 437), and the escape sequences of function and
 // cursor keys in the encodings of xterm and its kin, VT220, rxvt and the
 // Linux console. Given bytes and told when a pause has passed; it never reads
-// a clock or a file, so a lone Esc is testable without sleeping.
+// a clock or a file, so a lone Esc is testable without sleeping. The
+// terminal's answers to the program's questions come among the same bytes;
+// they are kept apart (takeAnswers), never keys.
 //
 // One limit the encodings set: in rxvt's (and the Linux console's) Shift+F1
 // and Shift+F2 send ESC [ 23 ~ and ESC [ 24 ~, the same bytes as F11 and F12,
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "codec/glyph_encoding.h"
+#include "codec/terminal_answer.h"
 #include "console/key_press.h"
 
 namespace clc {
@@ -32,8 +35,9 @@ public:
 
     // Decodes bytes; every complete key press is appended to `out`.
     void feed(std::string_view bytes, std::vector<KeyPress>& out);
-    // Longer than any key sequence a terminal sends; what outgrows it is noise.
-    static constexpr std::size_t maxSequence = 32;
+    // Longer than any key sequence or answer a terminal sends (xterm's DA1
+    // answer takes 40 bytes); what outgrows it is noise.
+    static constexpr std::size_t maxSequence = 64;
     // The most bytes kept between reads: a sequence up to the cap, and an
     // Esc before it that may make it Alt with the key.
     static constexpr std::size_t maxHeld = maxSequence + 1;
@@ -45,16 +49,21 @@ public:
     // No byte came within escapeTimeout: what waits is taken as it stands.
     void timeout(std::vector<KeyPress>& out);
 
-    // Where the terminal said its cursor is (CPR, its answer to DSR 6).
-    struct CursorPosition {
-        int row = 0;
-        int column = 0;
-        friend bool operator==(const CursorPosition&, const CursorPosition&) = default;
-    };
-    // The last cursor position report among the bytes decoded since the
-    // last call, if there was one. A report is no key press: the keys typed
-    // around it are decoded in their order all the same.
-    std::optional<CursorPosition> takeCursorReport() { return std::exchange(report_, {}); }
+    // While answers are awaited, what may be the start of one is never cut
+    // short at a pause, however long the link keeps the rest, and a cursor
+    // position report for row 1 is an answer, not F3 with modifiers. DA1's
+    // answer ends the wait: DA1 is asked last, so no other answer follows it.
+    void expectAnswers(bool expected) { answersAwaited_ = expected; }
+    bool answersExpected() const { return answersAwaited_; }
+
+    // The answers among the bytes decoded since the last call, in their
+    // order. The keys typed around them are decoded in their order all the
+    // same. DECXCPR, DECRQSS's and DA1's answers are answers at any time; a
+    // plain cursor position report for row 1 only while answers are awaited.
+    std::vector<TerminalAnswer> takeAnswers() { return std::exchange(answers_, {}); }
+    bool holdsAnswers() const { return !answers_.empty(); }
+    // The most answers kept between two takes; more are noise.
+    static constexpr std::size_t maxAnswers = 16;
 
     // What is known of a sequence that outgrew the cap on what is kept, while
     // its end has not come: it is one unknown key whatever else it holds, and
@@ -62,6 +71,9 @@ public:
     struct OverlongTail {
         // Its parameters so far are only digits, so rxvt's '$' ends it.
         bool rxvtDigits = false;
+        // A control string (DCS), which only its terminator ends; it gives
+        // no key.
+        bool controlString = false;
     };
 
 private:
@@ -75,7 +87,8 @@ private:
     std::string partial_;
     std::optional<OverlongTail> tail_;
     GlyphEncoding encoding_ = GlyphEncoding::Utf8;
-    std::optional<CursorPosition> report_;
+    bool answersAwaited_ = false;
+    std::vector<TerminalAnswer> answers_;
 };
 
 }  // namespace clc

@@ -80,7 +80,9 @@ void ScreenRenderer::setColourForm(ColourForm form) {
 }
 
 std::string_view ScreenRenderer::cursorShapeReset() const {
-    return shapeChanged_ ? cursorBytes(dialect_).terminalOwn : std::string_view();
+    if (!shapeChanged_) return {};
+    if (!shapeGiveBack_.empty()) return shapeGiveBack_;
+    return cursorBytes(dialect_).terminalOwn;
 }
 
 std::string_view ScreenRenderer::cursorColourReset() const {

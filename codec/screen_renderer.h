@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "codec/colour_renditions.h"
@@ -75,11 +76,14 @@ public:
     void setColourForm(ColourForm form);
     ColourForm colourForm() const { return renditions_.form(); }
 
-    // The bytes that give the terminal its own cursor shape back, in the
-    // dialect, for the back end to send when it closes: empty unless render
-    // has sent a shape since the last cursorShapeGivenBack(), so that a
-    // user's own shape is never replaced by the terminal's default.
+    // The bytes that give the terminal its own cursor shape back, for the
+    // back end to send when it closes: empty unless render has sent a shape
+    // since the last cursorShapeGivenBack(), so that a user's own shape is
+    // never replaced by the terminal's default. The dialect's own reset
+    // (DECSCUSR 0, the Linux console's default size) unless the back end
+    // has set the bytes of the shape it found.
     std::string_view cursorShapeReset() const;
+    void setCursorShapeGiveBack(std::string bytes) { shapeGiveBack_ = std::move(bytes); }
     // The terminal has its own shape again (the reset was sent).
     void cursorShapeGivenBack() { shapeChanged_ = false; }
 
@@ -173,6 +177,7 @@ private:
     std::optional<CursorShape> cursorShapeSent_;
     // A shape was sent since the terminal last had its own.
     bool shapeChanged_ = false;
+    std::string shapeGiveBack_;
     bool setsCursorColour_ = false;
     // The cursor has the display's colour, not the terminal's own.
     bool colourSet_ = false;

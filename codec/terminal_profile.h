@@ -34,6 +34,13 @@ struct TerminalProfile {
     // Whether the terminal is asked at start-up how wide it draws the
     // glyphs of ambiguous width (only UTF-8 sends any).
     bool asksGlyphWidth = false;
+    // Whether the terminal is asked at start-up its cursor style (DECRQSS),
+    // to be given back as found (codec/cursor_style.h).
+    bool asksCursorStyle = false;
+    // The cursor style (DECSCUSR's parameter) given back where the terminal
+    // did not say its own: 0, the terminal's own default, unless 0 means
+    // something else there.
+    int startingCursorStyle = 0;
     // How the colours are sent.
     ColourForm colours = ColourForm::Terminal;
 };

@@ -35,19 +35,33 @@ void KeyIntake::stopWakeup() {
 }
 
 bool KeyIntake::take(std::vector<KeyPress>& into) {
-    if (input_ == Input::Ended) return false;
+    if (input_ == Input::Ended && held_.empty()) return false;
     const std::size_t before = into.size();
+    if (!held_.empty()) {
+        into.insert(into.end(), held_.begin(), held_.end());
+        held_.clear();
+    }
+    readInto(into);
+    // Presses that came just before the end are given first.
+    return input_ != Input::Ended || into.size() > before;
+}
+
+void KeyIntake::gather() {
+    readInto(held_);
+}
+
+void KeyIntake::readInto(std::vector<KeyPress>& into) {
+    if (input_ == Input::Ended) return;
     const bool typedAhead = input_ == Input::TypedAhead;
     if (mustRead()) readWaiting(into);
+    // Nothing can follow what the input ended on.
+    if (input_ == Input::Ended) decoder_.expectAnswers(false);
     // A lone Esc is the Esc key once nothing can follow it any more, or no
-    // longer soon.
-    const bool reportOnItsWay = reportExpected_ && decoder_.held() > 1;
-    if (decoder_.pending() && (input_ == Input::Ended || (typedAhead && !reportOnItsWay) ||
+    // longer soon; what was typed ahead is complete as it stands.
+    if (decoder_.pending() && (input_ == Input::Ended || typedAhead ||
                                Clock::now() - lastInput_ >= KeyDecoder::escapeTimeout)) {
         decoder_.timeout(into);
     }
-    // Presses that came just before the end are given first.
-    return input_ != Input::Ended || into.size() > before;
 }
 
 // Whether a take must ask the kernel: always without the wake-up; with it,
@@ -103,8 +117,11 @@ bool KeyIntake::pollReadable() {
 
 void KeyIntake::wait(int limitMs) {
     int timeoutMs = limitMs;
-    if (decoder_.pending()) {
-        const int escapeMs = millisecondsUntil(lastInput_ + KeyDecoder::escapeTimeout);
+    const auto pause = lastInput_ + KeyDecoder::escapeTimeout;
+    // Past the pause, what still waits is the start of an answer, which
+    // waits for its bytes, not for the clock.
+    if (decoder_.pending() && (Clock::now() < pause || !decoder_.answersExpected())) {
+        const int escapeMs = millisecondsUntil(pause);
         timeoutMs = timeoutMs < 0 ? escapeMs : std::min(timeoutMs, escapeMs);
     }
     std::array<pollfd, 2> fds{{{inputFd_, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}}};
@@ -114,9 +131,21 @@ void KeyIntake::wait(int limitMs) {
     if (muted) signals_.muteInputSignal();
     const int ready = ::poll(fds.data(), count, timeoutMs);
     if (muted) signals_.unmuteInputSignal();
+    noteWaitResult(ready, fds[0].revents, muted);
+}
 
+void KeyIntake::waitForBytes(int limitMs) {
+    pollfd input{inputFd_, POLLIN, 0};
+    const bool muted = wakeup_.enabled();
+    if (muted) signals_.muteInputSignal();
+    const int ready = ::poll(&input, 1, limitMs);
+    if (muted) signals_.unmuteInputSignal();
+    noteWaitResult(ready, input.revents, muted);
+}
+
+void KeyIntake::noteWaitResult(int ready, short revents, bool muted) {
     if (input_ == Input::TypedAhead || input_ == Input::Ended) return;
-    if (ready > 0 && fds[0].revents != 0) {
+    if (ready > 0 && revents != 0) {
         // Readable, or at its end: either way a read returns at once.
         input_ = Input::Readable;
     } else if (muted || input_ == Input::Readable) {

@@ -38,24 +38,34 @@ public:
     // wait saw arrive: nothing is taken to be readable any more.
     void stopWakeup();
 
-    // Appends the presses of what waits at the input. False once the input
-    // has ended (a hang-up, the end of redirected input) and no press came
-    // before the end.
+    // Appends the presses of what waits at the input, after those that
+    // gather() held. False once the input has ended (a hang-up, the end of
+    // redirected input) and no press came before the end.
     bool take(std::vector<KeyPress>& into);
+    // Reads what waits at the input as take() does, but holds its presses,
+    // in their order, for the next take: for a wait that is after the
+    // terminal's answers, not the keys.
+    void gather();
+    // Whether presses are held for the next take.
+    bool holdsKeys() const { return !held_.empty(); }
     bool ended() const { return input_ == Input::Ended; }
-    // The last cursor position report among what the takes read since the
-    // last call; reports are no key presses.
-    std::optional<KeyDecoder::CursorPosition> takeCursorReport() {
-        return decoder_.takeCursorReport();
-    }
-    // While a report is expected, a sequence begun among the keys typed
-    // ahead may be that report, still on its way: it is not cut short as
-    // the typed-ahead Esc is.
-    void expectReport(bool expected) { reportExpected_ = expected; }
+
+    // While answers are awaited, the decoder takes what may be one as an
+    // answer (KeyDecoder::expectAnswers); at the input's end nothing more
+    // can come, and what waits is taken as it stands.
+    void expectAnswers(bool expected) { decoder_.expectAnswers(expected); }
+    bool answersExpected() const { return decoder_.answersExpected(); }
+    // The answers among what the takes and gathers read since the last call.
+    std::vector<TerminalAnswer> takeAnswers() { return decoder_.takeAnswers(); }
+    bool holdsAnswers() const { return decoder_.holdsAnswers(); }
+
     // Blocks, costing no CPU, until the input is readable, a signal arrives,
     // a lone Esc has waited long enough to be the Esc key, or `limitMs` (if
     // not negative) has passed.
     void wait(int limitMs = -1);
+    // Blocks until the input is readable or `limitMs` has passed, whatever
+    // signal comes: for the way out, where the signals are being answered.
+    void waitForBytes(int limitMs);
 
 private:
     // What the intake knows of the bytes at the input.
@@ -68,16 +78,20 @@ private:
         Ended,        // end of file or a hang-up: no key will come again
     };
 
+    // Reads and decodes what waits; its presses are appended to `into`.
+    void readInto(std::vector<KeyPress>& into);
     bool mustRead();
     void readWaiting(std::vector<KeyPress>& into);
     bool pollReadable();
+    void noteWaitResult(int ready, short revents, bool muted);
 
     int inputFd_;
     SignalWatch& signals_;
     InputWakeup wakeup_;
     KeyDecoder decoder_;
     Input input_ = Input::TypedAhead;
-    bool reportExpected_ = false;
+    // Presses read and not yet taken.
+    std::vector<KeyPress> held_;
     std::chrono::steady_clock::time_point lastInput_{};
 };
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
+#include "codec/cursor_style.h"
 #include "codec/display_modes.h"
 #include "codec/escape_sequences.h"
-#include "codec/glyph_width_probe.h"
 #include "console/program_exit.h"
 #include "terminal/bounded_write.h"
 #include "terminal/milliseconds_until.h"
@@ -20,12 +20,6 @@ namespace clc {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// How long the first frame waits, from the question on, for the answer to
-// how wide the terminal draws the glyphs of ambiguous width: a terminal at
-// hand answers within a few milliseconds, and one that answers later still
-// has the picture drawn again. One that never answers costs this once.
-constexpr std::chrono::milliseconds glyphWidthWait{100};
 
 // tcsetattr, again when a signal cuts it short. TCSANOW: the output flags
 // are never changed, so nothing needs draining, and waiting for a terminal
@@ -44,6 +38,7 @@ TerminalDevice::TerminalDevice(int inputFd, int outputFd, TerminalProfile profil
       outputFd_(outputFd),
       profile_(profile),
       keys_(inputFd, signals_.watch()),
+      questions_(keys_),
       writer_(outputFd, signals_),
       window_(outputFd, inputFd) {}
 
@@ -62,6 +57,7 @@ bool TerminalDevice::open() {
     renderer_.setEncoding(profile_.encoding);
     renderer_.setColourForm(profile_.colours);
     renderer_.setCursorColour(profile_.setsCursorColour);
+    renderer_.setCursorShapeGiveBack(cursorStyleGiveBack(profile_, std::nullopt));
     keys_.setEncoding(profile_.encoding);
 
     // Input that is not a terminal (redirected) has no mode to change; it is
@@ -73,8 +69,7 @@ bool TerminalDevice::open() {
     window_.begin();
     size_ = window_.read();
     keys_.begin();
-    heldKeys_.clear();
-    widthQuestion_ = WidthQuestion::None;
+    questions_.forget();
     signals_.clear();
 
     // Without the handlers (another device owns them) the program still
@@ -84,7 +79,7 @@ bool TerminalDevice::open() {
     changeDisplay(Display::Entered);
     enterRawMode();
     keys_.startWakeup();
-    askGlyphWidth();
+    askAtOpen();
     takeSize();
     return askForRoom(TextScreen::normalRows);
 }
@@ -219,6 +214,9 @@ void TerminalDevice::giveBack() {
     // sequence or a glyph's bytes. The bytes that leave the display begin
     // with ESC, which cancels a sequence half sent, and erase what half a
     // glyph drew: they are safe to follow it.
+    // Answers still on their way are read while the keyboard is raw: in the
+    // shell's mode they would be echoed and left for it to read.
+    learn(questions_.settle());
     if (session_.savedMode) setMode(inputFd_, *session_.savedMode);
     keys_.stopWakeup();
     const bool shown = displayShown();
@@ -350,11 +348,12 @@ void TerminalDevice::endForLostTerminal() {
 void TerminalDevice::present(const TextScreen& screen) {
     answerSignals();
     if (!size_) renderer_.setTerminalSize(screen.rows(), TextScreen::columns);
-    awaitGlyphWidth();
+    awaitFirstFrameAnswers();
     // Again, whole, after a stop that cut the frame short.
     do {
         session_.repaintDue = false;
         renderer_.render(screen, writer_.output());
+        askWithFirstFrame();
         // A crash gives the terminal its own cursor shape and colour back
         // once they were replaced, and only then: showing the frame arms the
         // crash handler's copy for them.
@@ -382,64 +381,66 @@ void TerminalDevice::flush() {
 }
 
 // ---------------------------------------------------------------------------
-// The glyphs of ambiguous width
+// The terminal's answers
 
-// Asked with the display, before the program builds its first frame, so that
-// the answer is on its way meanwhile; that frame draws over the question's
-// glyph.
-void TerminalDevice::askGlyphWidth() {
-    if (!profile_.asksGlyphWidth || profile_.encoding != GlyphEncoding::Utf8) return;
-    // In a window of one row the answer would be for row 1, which reads as a key.
-    if (size_ && size_->rows < 2) return;
+// What was typed before the questions is keys, complete as it stands (a
+// lone Esc among it is the Esc key at once); whatever comes after them may
+// hold their answers. The glyphs' width is asked with the display, before
+// the program builds its first frame, so that the answer is on its way
+// meanwhile; that frame draws over the question's row. In a window of one
+// row the question's glyph would stand on row 1, whose answer tells nothing.
+void TerminalDevice::askAtOpen() {
+    keys_.gather();
+    const bool glyphWidth = profile_.asksGlyphWidth && profile_.encoding == GlyphEncoding::Utf8 &&
+                            !(size_ && size_->rows < 2);
+    if (!glyphWidth) return;
     showDisplay();
-    writer_.writeRequest(glyphWidthQuestion());
-    widthQuestion_ = WidthQuestion::Awaited;
-    widthDeadline_ = Clock::now() + glyphWidthWait;
-    keys_.expectReport(true);
+    writer_.writeRequest(questions_.ask(true, profile_.asksCursorStyle));
 }
 
-// The first frame waits for the answer, no longer than glyphWidthWait from
-// the question. Keys read meanwhile are held, in their order, for the next
-// take of keys.
-void TerminalDevice::awaitGlyphWidth() {
-    while (widthQuestion_ == WidthQuestion::Awaited) {
-        const bool more = takeKeysInto(heldKeys_);
-        if (widthQuestion_ != WidthQuestion::Awaited) return;
-        if (!more || Clock::now() >= widthDeadline_) {
-            widthQuestion_ = WidthQuestion::Late;
-            return;
-        }
-        keys_.wait(millisecondsUntil(widthDeadline_));
+// Where nothing was asked before the first frame, what is still to ask goes
+// out behind it, in the same write.
+void TerminalDevice::askWithFirstFrame() {
+    if (questions_.asked() || !profile_.asksCursorStyle) return;
+    writer_.output() += questions_.ask(false, true);
+}
+
+// The first frame waits for the glyphs' width, no longer than
+// TerminalQuestions::firstFrameWait from the question. Keys read meanwhile
+// stay with the intake, in their order, for the next take.
+void TerminalDevice::awaitFirstFrameAnswers() {
+    while (questions_.firstFrameWaits()) {
+        learn(questions_.waitForFirstFrame());
         answerSignals();
     }
 }
 
-// A report for the question's row answers it, however late; the renderer
-// repaints if the glyphs must go out otherwise. False once the input has
-// ended with no press before the end.
-bool TerminalDevice::takeKeysInto(std::vector<KeyPress>& into) {
-    answerSignals();
-    const bool more = keys_.take(into);
-    const auto report = keys_.takeCursorReport();
-    if (!report || widthQuestion_ == WidthQuestion::None) return more;
-    if (const auto width = glyphWidthOfAnswer(*report)) {
-        widthQuestion_ = WidthQuestion::None;
-        keys_.expectReport(false);
-        renderer_.setAmbiguousWidth(*width);
+// An answer for the question's row answers it, however late; the renderer
+// repaints if the glyphs must go out otherwise. The style found is what every
+// way out, the crash handler's among them, gives back.
+void TerminalDevice::learn(const TerminalQuestions::Learned& learned) {
+    if (learned.glyphWidth) renderer_.setAmbiguousWidth(*learned.glyphWidth);
+    if (learned.cursorStyle) {
+        renderer_.setCursorShapeGiveBack(cursorStyleGiveBack(profile_, learned.cursorStyle));
+        // The crash handler's copy follows; a display still to be shown
+        // arms it when the next frame shows it.
+        if (session_.display == Display::Shown) changeDisplay(Display::Shown);
     }
-    return more;
 }
 
 // ---------------------------------------------------------------------------
 // Input
 
 void TerminalDevice::takeKeys(std::vector<KeyPress>& into) {
-    into.insert(into.end(), heldKeys_.begin(), heldKeys_.end());
-    const bool held = !heldKeys_.empty();
-    heldKeys_.clear();
+    answerSignals();
+    // Answers no longer awaited: what was held back for one is keys again.
+    // Nothing awaited and nothing come, a check point costs what it did.
+    if (questions_.hasNews()) learn(questions_.collect());
+    const bool more = keys_.take(into);
+    if (questions_.hasNews()) learn(questions_.collect());
     // When the input has ended, the presses that came before the end were
     // given by the take before.
-    if (!takeKeysInto(into) && !held) endForLostTerminal();
+    if (!more) endForLostTerminal();
 }
 
 void TerminalDevice::waitForInput() {
@@ -447,9 +448,9 @@ void TerminalDevice::waitForInput() {
     // Whatever this changed must be shown before the wait, which may be long:
     // the console presents on its way back.
     if (!session_.repaintDue) flush();
-    if (session_.repaintDue || keys_.ended() || !heldKeys_.empty())
+    if (session_.repaintDue || keys_.ended() || keys_.holdsKeys())
         return;  // at an end, the next takeKeys ends the program
-    keys_.wait();
+    keys_.wait(questions_.msUntilGivenUp());
     answerSignals();
 }
 

@@ -2,8 +2,9 @@
 // (termios), the display's life in the terminal's alternate screen, the
 // window size and the give-back, and answers the signals that stop, resize
 // or end the program; its parts do the rest: KeyIntake reads and decodes
-// the keys, FrameWriter writes the frames, SizeNegotiation asks the window
-// for room. The only place that knows termios; what it sends comes from
+// the keys, TerminalQuestions asks the terminal and takes its answers,
+// FrameWriter writes the frames, SizeNegotiation asks the window for room.
+// The only place that knows termios; what it sends comes from
 // escape_sequences.h, as the renderer's does.
 #pragma once
 
@@ -21,6 +22,7 @@
 #include "terminal/key_intake.h"
 #include "terminal/signal_inbox.h"
 #include "terminal/size_negotiation.h"
+#include "terminal/terminal_questions.h"
 
 namespace clc {
 
@@ -102,13 +104,13 @@ private:
     // Writes what is collected; answers the signal that cut it short.
     void flush();
 
-    // The question of how wide the terminal draws the glyphs of ambiguous
-    // width (UTF-8 only): not asked or answered, awaited by the first frame,
-    // or still open after that wait.
-    enum class WidthQuestion { None, Awaited, Late };
-    void askGlyphWidth();
-    void awaitGlyphWidth();
-    bool takeKeysInto(std::vector<KeyPress>& into);
+    // The terminal's answers: asked at open() (with the first frame where
+    // nothing needs asking before it), waited for by the first frame and
+    // at every way out, and what they teach put to use.
+    void askAtOpen();
+    void askWithFirstFrame();
+    void awaitFirstFrameAnswers();
+    void learn(const TerminalQuestions::Learned& learned);
 
     int inputFd_;
     int outputFd_;
@@ -116,6 +118,7 @@ private:
     ScreenRenderer renderer_;
     SignalInbox signals_;
     KeyIntake keys_;
+    TerminalQuestions questions_;
     FrameWriter writer_;
     SizeNegotiation window_;
 
@@ -143,10 +146,6 @@ private:
     };
     Session session_;
     std::optional<WindowSize> size_;
-    WidthQuestion widthQuestion_ = WidthQuestion::None;
-    std::chrono::steady_clock::time_point widthDeadline_{};
-    // Keys read while the first frame waited for the answer, for the next take.
-    std::vector<KeyPress> heldKeys_;
 };
 
 }  // namespace clc

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "tests/e2e/child_process.h"
 #include "tests/support/test_terminfo.h"
@@ -23,7 +24,7 @@ std::optional<int> numberIn(const std::string& path) {
 
 }  // namespace
 
-LaunchedProgram::LaunchedProgram(std::string_view prefix) {
+LaunchedProgram::LaunchedProgram(std::string_view prefix, bool asksCursorStyle) {
     std::string name = std::string(prefix) + "XXXXXX";
     if (::mkdtemp(name.data()) == nullptr) return;
     folder_ = name;
@@ -34,7 +35,17 @@ LaunchedProgram::LaunchedProgram(std::string_view prefix) {
     script << "export TERMINFO='" << testing::testTerminfo << "'\n"
            << "sh -c 'echo $$ >\"$0.new\" && mv \"$0.new\" \"$0\" && exec \"$1\"' '" << file("pid")
            << "' '" << CLC_BINARY << "'\n"
-           << "echo $? >'" << file("status.new") << "' && mv '" << file("status.new") << "' '"
+           << "status=$?\n";
+    if (asksCursorStyle) {
+        // Raw, unechoed, and a read that waits at most a second for the
+        // answer's first bytes.
+        script << "stty -icanon -echo min 0 time 10\n"
+               << "printf '\\033P$q q\\033\\\\'\n"
+               << "dd bs=64 count=1 2>/dev/null >'" << file("cursor.new") << "' && mv '"
+               << file("cursor.new") << "' '" << file("cursor") << "'\n"
+               << "stty sane\n";
+    }
+    script << "echo $status >'" << file("status.new") << "' && mv '" << file("status.new") << "' '"
            << file("status") << "'\n";
     if (!script.flush()) {
         std::error_code ignored;
@@ -69,6 +80,12 @@ std::optional<long long> LaunchedProgram::bytesRead() const {
 
 std::optional<int> LaunchedProgram::exitStatus() const {
     return numberIn(file("status"));
+}
+
+std::optional<std::string> LaunchedProgram::cursorStyleAfter() const {
+    std::ifstream in(file("cursor"), std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace clc::e2e

@@ -20,8 +20,10 @@ namespace clc::e2e {
 class LaunchedProgram {
 public:
     // A scratch folder named from `prefix` ("/tmp/clc-tmux-"), and the
-    // script in it.
-    explicit LaunchedProgram(std::string_view prefix);
+    // script in it. With `asksCursorStyle`, the script asks the terminal its
+    // cursor's style (DECRQSS) once the program has ended and keeps the
+    // answer, before it writes the exit status.
+    explicit LaunchedProgram(std::string_view prefix, bool asksCursorStyle = false);
     ~LaunchedProgram();
     LaunchedProgram(const LaunchedProgram&) = delete;
     LaunchedProgram& operator=(const LaunchedProgram&) = delete;
@@ -39,6 +41,9 @@ public:
     std::optional<long long> bytesRead() const;
     // Once it has ended.
     std::optional<int> exitStatus() const;
+    // The terminal's answer to the question for its cursor's style, asked
+    // after the program (empty if it gave none).
+    std::optional<std::string> cursorStyleAfter() const;
 
 private:
     std::filesystem::path folder_;

@@ -28,6 +28,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Where the piece of `bytes` from `begin` ends: at the next ESC, which
+// begins the next control sequence, except in a DCS string, which goes whole
+// up to its ST (ESC \\): libvterm loses a DCS string fed in parts.
+std::size_t pieceEnd(std::string_view bytes, std::size_t begin) {
+    if (bytes.substr(begin, 2) == "\x1bP") {
+        const std::size_t terminator = bytes.find("\x1b\\", begin + 2);
+        if (terminator != std::string_view::npos) return terminator + 2;
+    }
+    return std::min(bytes.find('\x1b', begin + 1), bytes.size());
+}
+
 int millisecondsUntil(Clock::time_point deadline) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -111,6 +122,9 @@ void TerminalSession::start(const std::string& typeAhead) {
     slave_ = std::move(terminal.slave);
     if (::tcgetattr(slave, &settingsBefore_) != 0) fail("tcgetattr");
 
+    if (options_.cursorStyle)
+        terminal_.feed("\x1b[" + std::to_string(*options_.cursorStyle) + " q");
+
     // Still blocking, and into the terminal's input before the program
     // exists: keys typed ahead of it.
     testing::writeAll(master, typeAhead);
@@ -161,12 +175,18 @@ const std::string& TerminalSession::errors() {
 
 bool TerminalSession::pump(std::chrono::milliseconds timeout) {
     if (const auto due = applyLateSize()) timeout = std::min(timeout, *due);
+    deliverDueReplies();
+    if (!dueReplies_.empty()) {
+        timeout = std::min(timeout,
+                           std::chrono::milliseconds(millisecondsUntil(dueReplies_.front().due)));
+    }
     if (!reading_) {
         std::this_thread::sleep_for(timeout);
         return false;
     }
     pollfd fd{master_.get(), POLLIN, 0};
     if (::poll(&fd, 1, static_cast<int>(timeout.count())) <= 0 || (fd.revents & POLLIN) == 0) {
+        deliverDueReplies();
         return false;
     }
     bool any = false;
@@ -192,8 +212,7 @@ void TerminalSession::show(std::string_view bytes) {
     std::size_t begin = output_.size();
     output_.append(bytes);
     while (begin < output_.size()) {
-        std::size_t end = output_.find('\x1b', begin + 1);
-        if (end == std::string::npos) end = output_.size();
+        const std::size_t end = pieceEnd(output_, begin);
         terminal_.feed(std::string_view(output_).substr(begin, end - begin));
         begin = end;
         if (const auto request = terminal_.takeSizeRequest()) {
@@ -203,10 +222,71 @@ void TerminalSession::show(std::string_view bytes) {
             }
         }
     }
-    if (const std::string replies = terminal_.takeReplies(); !replies.empty()) {
-        // Best effort: a program that asks reads its answer promptly.
-        [[maybe_unused]] const ssize_t n = ::write(master_.get(), replies.data(), replies.size());
+    if (std::string replies = terminal_.takeReplies(); !replies.empty()) reply(std::move(replies));
+}
+
+void TerminalSession::reply(std::string replies) {
+    const Replies& shape = options_.replies;
+    if (!shape.cursorStyle) {
+        // DECRQSS's answers, DCS ... ST, left out.
+        for (std::size_t at; (at = replies.find("\x1bP")) != std::string::npos;) {
+            const std::size_t end = replies.find("\x1b\\", at);
+            replies.erase(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+        }
     }
+    auto due = Clock::now() + shape.late;
+    // After what is still due, in order.
+    if (!dueReplies_.empty()) due = std::max(due, dueReplies_.back().due);
+    if (shape.piecesApart == std::chrono::milliseconds::zero()) {
+        dueReplies_.push_back({due, std::move(replies)});
+    } else {
+        // Each answer, from one ESC to the next, split in its middle.
+        for (std::size_t at = 0; at < replies.size();) {
+            const std::size_t next = std::min(replies.find('\x1b', at + 1), replies.size());
+            const std::size_t middle = at + (next - at) / 2;
+            dueReplies_.push_back({due, replies.substr(at, middle - at)});
+            due += shape.piecesApart;
+            dueReplies_.push_back({due, replies.substr(middle, next - middle)});
+            at = next;
+        }
+    }
+    deliverDueReplies();
+}
+
+void TerminalSession::deliverDueReplies() {
+    const auto now = Clock::now();
+    std::size_t given = 0;
+    for (; given < dueReplies_.size() && dueReplies_[given].due <= now; ++given) {
+        const std::string& bytes = dueReplies_[given].bytes;
+        // Best effort: a program that asks reads its answer promptly.
+        [[maybe_unused]] const ssize_t n = ::write(master_.get(), bytes.data(), bytes.size());
+    }
+    dueReplies_.erase(dueReplies_.begin(), dueReplies_.begin() + static_cast<long>(given));
+}
+
+void TerminalSession::deliverReplies() {
+    while (!dueReplies_.empty()) {
+        std::this_thread::sleep_until(dueReplies_.front().due);
+        deliverDueReplies();
+    }
+}
+
+std::string TerminalSession::unreadInput() {
+    // Read as it stands, without waiting for a line or echoing it.
+    termios mode{};
+    if (::tcgetattr(slave_.get(), &mode) != 0) return {};
+    termios raw = mode;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(slave_.get(), TCSANOW, &raw);
+    std::string unread;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(slave_.get(), buffer, sizeof buffer)) > 0;) {
+        unread.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::tcsetattr(slave_.get(), TCSANOW, &mode);
+    return unread;
 }
 
 void TerminalSession::applySize(testing::TerminalSize size, std::size_t offset) {
@@ -307,7 +387,7 @@ bool TerminalSession::wasShown(
     resizeUpTo(0);
     if (shown(replay)) return true;
     for (std::size_t begin = 0; begin < output_.size();) {
-        std::size_t end = std::min(output_.find('\x1b', begin + 1), output_.size());
+        std::size_t end = pieceEnd(output_, begin);
         if (nextResize < resizes_.size()) end = std::min(end, resizes_[nextResize].offset);
         replay.feed(std::string_view(output_).substr(begin, end - begin));
         begin = end;

@@ -82,6 +82,18 @@ enum class SizeRequests {
 };
 inline constexpr std::chrono::milliseconds lateSizeAnswer{100};
 
+// How the session's terminal answers the program's questions. libvterm
+// answers each at once, the cursor's style among them; a real terminal may
+// know fewer questions, and a link may bring the answers late or in pieces.
+struct Replies {
+    // Whether DECRQSS's answer (the cursor's style) is given.
+    bool cursorStyle = true;
+    // Each answer this much after its question.
+    std::chrono::milliseconds late{};
+    // Each answer split in two, this much apart; none if zero.
+    std::chrono::milliseconds piecesApart{};
+};
+
 struct SessionOptions {
     int rows = 25;
     int columns = 80;
@@ -103,6 +115,10 @@ struct SessionOptions {
     // More of the program's environment, as NAME=value (COLORTERM, NO_COLOR
     // and CLC_COLOURS are left out of the test run's own).
     std::vector<std::string> environment;
+    Replies replies;
+    // The cursor's style (DECSCUSR's parameter) the user's terminal has
+    // before the program starts; libvterm's own (a blinking block) if none.
+    std::optional<int> cursorStyle;
 };
 
 struct ExitStatus {
@@ -161,6 +177,7 @@ public:
     int cursorShape() const { return terminal_.cursorShape(); }
     bool altScreen() const { return terminal_.altScreen(); }
     int bells() const { return terminal_.bells(); }
+    bool cursorBlinks() const { return terminal_.cursorBlinks(); }
 
     // Every byte the program wrote so far.
     const std::string& output() const { return output_; }
@@ -186,6 +203,12 @@ public:
     ExitStatus waitExit(std::chrono::milliseconds timeout = defaultTimeout);
 
     pid_t pid() const { return child_; }
+    // Waits until every answer the terminal still had to give is given.
+    void deliverReplies();
+    // What waits in the terminal's input, unread, for whoever reads it
+    // next (the shell, once the program has ended); taken, so read once.
+    std::string unreadInput();
+
     // The terminal's settings before the program started, and now.
     const termios& settingsBefore() const { return settingsBefore_; }
     termios settingsNow() const;
@@ -209,6 +232,9 @@ private:
     // Applies a late answer to a size request once it is due; the time
     // until it is due, if one is pending.
     std::optional<std::chrono::milliseconds> applyLateSize();
+    // The terminal's answers, shaped as the options say, then given when due.
+    void reply(std::string replies);
+    void deliverDueReplies();
     void reap(bool block);
 
     SessionOptions options_;
@@ -225,6 +251,11 @@ private:
     std::vector<Resize> resizes_;
     std::optional<LateResize> lateResize_;
     bool reading_ = true;
+    struct DueReply {
+        std::chrono::steady_clock::time_point due;
+        std::string bytes;
+    };
+    std::vector<DueReply> dueReplies_;
 };
 
 }  // namespace clc::e2e

@@ -122,7 +122,8 @@ std::optional<std::string> XTerminal::missing(Emulator emulator) {
 XTerminal::XTerminal(const XServer& server, XTerminalOptions options)
     : options_(std::move(options)),
       display_(server.display()),
-      program_(std::make_unique<LaunchedProgram>("/tmp/clc-xterm-")) {
+      program_(
+          std::make_unique<LaunchedProgram>("/tmp/clc-xterm-", options_.asksCursorStyleAfter)) {
     if (!program_->ready()) {
         failure_ = "no scratch folder";
         return;

@@ -60,6 +60,9 @@ struct XTerminalOptions {
     std::vector<std::string> resources;
     // Further options on its command line ("-cjk_width").
     std::vector<std::string> arguments;
+    // Ask the terminal its cursor's style once the program has ended
+    // (cursorStyleAfter()).
+    bool asksCursorStyleAfter = false;
 };
 
 class XTerminal {
@@ -97,6 +100,9 @@ public:
     std::optional<long long> bytesRead() const;
     // The program's exit status once it has ended.
     std::optional<int> exitStatus() const;
+    // Its answer to DECRQSS for the cursor's style after the program, as
+    // asked with asksCursorStyleAfter; there once the exit status is.
+    std::optional<std::string> cursorStyleAfter() const { return program_->cursorStyleAfter(); }
 
 private:
     std::vector<std::string> emulatorCommand() const;

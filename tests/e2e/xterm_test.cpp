@@ -133,6 +133,24 @@ INSTANTIATE_TEST_SUITE_P(
                       ClosingCase{"ShiftF2GrownByXterm", "shift+F2", 25, {"allowWindowOps: true"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The line editor's block cursor leaves xterm as the program found it, a
+// steady block (xterm's own unless cursorBlink is set), as xterm itself
+// says when asked afterwards; DECSCUSR 0 would have left it blinking.
+TEST_F(Xterm, GivesTheCursorStyleBackAfterTheEditor) {
+    XTerminalOptions options;
+    options.asksCursorStyleAfter = true;
+    XTerminal xterm(server(), options);
+    ASSERT_EQ(xterm.failure(), "");
+    ASSERT_TRUE(showsEventually(xterm, framePage(listingPage(1))));
+    ASSERT_TRUE(pressed(xterm, {"F4"}));
+    ASSERT_TRUE(showsEventually(xterm, questionScreen()));
+    ASSERT_TRUE(pressed(xterm, {"ctrl+c"}));
+    EXPECT_EQ(pressUntilExit(xterm, "space"), 0);
+    // A key offered after the end may come with the answer.
+    const std::string answer = xterm.cursorStyleAfter().value_or("");
+    EXPECT_NE(answer.find("\x1bP1$r2 q\x1b\\"), std::string::npos) << answer;
+}
+
 // Stock xterm refuses the program's request to grow: the program waits for
 // room, naming the sizes, and goes on when the user resizes the window.
 TEST_F(Xterm, WaitsForRoomAndGoesOnWhenTheWindowIsResized) {

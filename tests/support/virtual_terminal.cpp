@@ -167,6 +167,9 @@ int VirtualTerminal::onSetTermProp(VTermProp prop, VTermValue* value, void* user
         case VTERM_PROP_CURSORSHAPE:
             self.cursorShape_ = value->number;
             break;
+        case VTERM_PROP_CURSORBLINK:
+            self.cursorBlinks_ = value->boolean != 0;
+            break;
         case VTERM_PROP_ALTSCREEN:
             self.altScreen_ = value->boolean != 0;
             break;

@@ -78,6 +78,7 @@ public:
     bool cursorVisible() const { return cursorVisible_; }
     // One of VTERM_PROP_CURSORSHAPE_BLOCK, _UNDERLINE, _BAR_LEFT.
     int cursorShape() const { return cursorShape_; }
+    bool cursorBlinks() const { return cursorBlinks_; }
     // The Linux console's cursor size (CSI ? n c), which libvterm does not
     // know and this terminal keeps instead; 0 is the console's default.
     long cursorSize() const { return cursorSize_; }
@@ -107,6 +108,7 @@ private:
     TerminalSize size_;
     bool cursorVisible_ = true;
     int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
+    bool cursorBlinks_ = true;
     long cursorSize_ = 0;
     bool altScreen_ = false;
     bool screenReversed_ = false;

@@ -18,9 +18,11 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "tests/support/eventually.h"
 #include "tests/support/fd.h"
@@ -59,11 +61,10 @@ public:
         stopRead_ = std::make_unique<Fd>(ends[0]);
         stopWrite_ = std::make_unique<Fd>(ends[1]);
         reader_ = std::thread([this] { run(); });
-        // Started before anything else goes on: a test that forks next must
-        // not copy a thread caught halfway through its start, whose locks
-        // (the sanitizers' allocator among them) the child would find held.
+        // Running before a test forks: a thread still starting may hold the
+        // allocator's locks, which the child would then never get.
         std::unique_lock lock(mutex_);
-        arrived_.wait(lock, [this] { return started_; });
+        arrived_.wait(lock, [this] { return running_; });
     }
     ~FakeTerminal() { stopReading(); }
     FakeTerminal(const FakeTerminal&) = delete;
@@ -72,11 +73,21 @@ public:
     int slave() const { return slave_->get(); }
 
     // From now on the terminal answers a question for the cursor's position
-    // (DSR 6) as a terminal would that draws every character beyond ASCII
-    // `cells` cells wide; 0 leaves it unanswered, as before.
+    // (DSR 6, and DECXCPR's DSR ? 6) as a terminal would that draws every
+    // character beyond ASCII `cells` cells wide; 0 leaves it unanswered, as
+    // before.
     void answerPositionQuestions(int cells) {
         std::lock_guard lock(mutex_);
         answerCells_ = cells;
+    }
+    // From now on the terminal answers DA1 (as xterm does) and DECRQSS for
+    // the cursor's style (with `style`, as DECSCUSR's parameter), each
+    // `late` after the question.
+    void answerOtherQuestions(std::optional<int> style, std::chrono::milliseconds late = {}) {
+        std::lock_guard lock(mutex_);
+        answersOthers_ = true;
+        answerStyle_ = style;
+        answerLate_ = late;
     }
 
     void type(std::string_view bytes) {
@@ -136,12 +147,12 @@ public:
 
 private:
     void run() {
+        std::array<pollfd, 2> fds{{{master_->get(), POLLIN, 0}, {stopRead_->get(), POLLIN, 0}}};
         {
             std::lock_guard lock(mutex_);
-            started_ = true;
+            running_ = true;
         }
         arrived_.notify_all();
-        std::array<pollfd, 2> fds{{{master_->get(), POLLIN, 0}, {stopRead_->get(), POLLIN, 0}}};
         for (;;) {
             for (pollfd& fd : fds) fd.revents = 0;
             // The signals the tests send may land on this thread.
@@ -167,7 +178,7 @@ private:
         std::lock_guard lock(mutex_);
         seen_.append(buffer, static_cast<std::size_t>(n));
         if (obeysResize_) obeyResizeRequests();
-        if (answerCells_ > 0) answerPositionQuestions();
+        if (answerCells_ > 0 || answersOthers_) answerQuestions();
         arrived_.notify_all();
         return true;
     }
@@ -190,33 +201,93 @@ private:
         }
     }
 
-    // The position after the last CUP (ESC [ row ; column H) before the
-    // question and the characters written since; no other move is followed.
-    void answerPositionQuestions() {
+    // Each question in the order it came. A position is the one after the
+    // last CUP (ESC [ row ; column H) before the question and the characters
+    // written since, other sequences passed over; no other move is followed.
+    void answerQuestions() {
+        struct Question {
+            std::string_view bytes;
+            std::string (FakeTerminal::*answer)(std::size_t at, bool extended) const;
+            bool extended;
+        };
+        static constexpr Question questions[] = {
+            {"\x1b[?6n", &FakeTerminal::positionAnswer, true},
+            {"\x1b[6n", &FakeTerminal::positionAnswer, false},
+            {"\x1bP$q q\x1b\\", &FakeTerminal::styleAnswer, false},
+            {"\x1b[c", &FakeTerminal::attributesAnswer, false},
+        };
+        std::string answers;
         for (;;) {
-            const std::size_t at = seen_.find("\x1b[6n", answered_);
-            if (at == std::string::npos) return;
-            answered_ = at + 4;
-            int row = 1;
-            int column = 1;
-            const std::size_t move = seen_.rfind("\x1b[", at == 0 ? 0 : at - 1);
-            std::size_t end = seen_.find('H', move);
-            if (move == std::string::npos || end > at) {
-                end = at;  // no move: counted from the top left
-            } else {
-                std::sscanf(seen_.c_str() + move, "\x1b[%d;%d", &row, &column);
-                end += 1;
+            const Question* next = nullptr;
+            std::size_t nextAt = std::string::npos;
+            for (const Question& question : questions) {
+                const std::size_t at = seen_.find(question.bytes, answered_);
+                if (at < nextAt) {
+                    nextAt = at;
+                    next = &question;
+                }
             }
-            for (std::size_t i = end; i < at; ++i) {
-                const auto byte = static_cast<unsigned char>(seen_[i]);
-                if (byte >= 0x20 && byte < 0x7F) column += 1;
-                if (byte >= 0xC0) column += answerCells_;
-            }
-            const std::string answer =
-                "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "R";
-            EXPECT_EQ(::write(master_->get(), answer.data(), answer.size()),
-                      static_cast<ssize_t>(answer.size()));
+            if (next == nullptr) break;
+            answered_ = nextAt + next->bytes.size();
+            answers += (this->*next->answer)(nextAt, next->extended);
         }
+        if (answers.empty()) return;
+        if (answerLate_ == std::chrono::milliseconds::zero()) {
+            EXPECT_EQ(::write(master_->get(), answers.data(), answers.size()),
+                      static_cast<ssize_t>(answers.size()));
+            return;
+        }
+        // In their order, all at once, however late.
+        lateAnswers_.emplace_back([fd = master_->get(), answers, late = answerLate_] {
+            std::this_thread::sleep_for(late);
+            [[maybe_unused]] const ssize_t n = ::write(fd, answers.data(), answers.size());
+        });
+    }
+
+    std::string positionAnswer(std::size_t at, bool extended) const {
+        if (answerCells_ == 0) return {};
+        int row = 1;
+        int column = 1;
+        std::size_t from = 0;
+        for (std::size_t move = seen_.rfind("\x1b[", at); move != std::string::npos && move > 0;
+             move = seen_.rfind("\x1b[", move - 1)) {
+            char final = 0;
+            int length = 0;
+            const char* text = seen_.c_str() + move;
+            const bool both =
+                std::sscanf(text, "\x1b[%d;%d%c%n", &row, &column, &final, &length) == 3;
+            if (!both) column = 1;
+            if (both || std::sscanf(text, "\x1b[%d%c%n", &row, &final, &length) == 2) {
+                if (final == 'H') {
+                    from = move + static_cast<std::size_t>(length);
+                    break;
+                }
+            }
+            row = column = 1;
+        }
+        for (std::size_t i = from; i < at; ++i) {
+            const auto byte = static_cast<unsigned char>(seen_[i]);
+            if (byte == 0x1B) {
+                while (i + 1 < at &&
+                       !(seen_[i + 1] >= 0x40 && seen_[i + 1] <= 0x7E && seen_[i + 1] != '[')) {
+                    ++i;
+                }
+                ++i;
+                continue;
+            }
+            if (byte >= 0x20 && byte < 0x7F) column += 1;
+            if (byte >= 0xC0) column += answerCells_;
+        }
+        return std::string(extended ? "\x1b[?" : "\x1b[") + std::to_string(row) + ";" +
+               std::to_string(column) + (extended ? ";1R" : "R");
+    }
+    std::string styleAnswer(std::size_t, bool) const {
+        if (!answersOthers_) return {};
+        return answerStyle_ ? "\x1bP1$r" + std::to_string(*answerStyle_) + " q\x1b\\"
+                            : "\x1bP0$r\x1b\\";
+    }
+    std::string attributesAnswer(std::size_t, bool) const {
+        return answersOthers_ ? "\x1b[?64;1;2;6;22c" : std::string();
     }
 
     void stopReading() {
@@ -224,17 +295,23 @@ private:
         const char byte = 0;
         EXPECT_EQ(::write(stopWrite_->get(), &byte, 1), 1);
         reader_.join();
+        // Before the terminal's side closes.
+        for (std::thread& late : lateAnswers_) late.join();
     }
 
     const bool obeysResize_;
     std::unique_ptr<Fd> master_, slave_, stopRead_, stopWrite_;
     std::thread reader_;
+    std::vector<std::thread> lateAnswers_;
+    bool running_ = false;
     std::mutex mutex_;
     std::condition_variable arrived_;
-    bool started_ = false;
     std::string seen_;
     std::size_t scanned_ = 0;
     int answerCells_ = 0;
+    bool answersOthers_ = false;
+    std::optional<int> answerStyle_;
+    std::chrono::milliseconds answerLate_{};
     std::size_t answered_ = 0;
     int marks_ = 0;
 };

@@ -4,28 +4,33 @@
 
 #include <vector>
 
+#include "codec/key_decoder.h"
 #include "tests/support/virtual_terminal.h"
 
 namespace clc {
 namespace {
 
-std::optional<KeyDecoder::CursorPosition> reportIn(std::string_view bytes) {
+std::vector<TerminalAnswer> answersIn(std::string_view bytes) {
     KeyDecoder decoder;
     std::vector<KeyPress> keys;
     decoder.feed(bytes, keys);
     EXPECT_TRUE(keys.empty());
-    return decoder.takeCursorReport();
+    return decoder.takeAnswers();
 }
 
-// libvterm draws every glyph one cell wide: its answer to the question says
-// narrow. A terminal that draws the glyph wide answers one column further.
+// libvterm draws every glyph one cell wide: its answers to the question, in
+// both forms, say narrow. The glyph is erased once asked, so that nothing of
+// the question is left where no frame draws over it.
 TEST(GlyphWidthProbe, AnswersSayHowWideTheGlyphWasDrawn) {
     testing::VirtualTerminal terminal(25, 80);
     terminal.feed(glyphWidthQuestion());
-    const auto answer = reportIn(terminal.takeReplies());
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(glyphWidthOfAnswer(*answer), AmbiguousWidth::Narrow);
-    EXPECT_NE(terminal.cell(2, 1).text, " ") << "the glyph is drawn, to be drawn over";
+    const auto answers = answersIn(terminal.takeReplies());
+    ASSERT_EQ(answers.size(), 2U) << "DECXCPR's answer and CPR's";
+    for (const TerminalAnswer& answer : answers) {
+        ASSERT_TRUE(std::holds_alternative<CursorPosition>(answer));
+        EXPECT_EQ(glyphWidthOfAnswer(std::get<CursorPosition>(answer)), AmbiguousWidth::Narrow);
+    }
+    EXPECT_EQ(terminal.rowText(2), "") << "the glyph is erased";
 
     EXPECT_EQ(glyphWidthOfAnswer({2, 3}), AmbiguousWidth::Wide);
     // A report for another row answers some other question.

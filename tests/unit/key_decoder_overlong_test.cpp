@@ -32,6 +32,9 @@ Keys decodeInReads(const std::string& bytes, const std::vector<std::size_t>& cut
 const KeyPress unknownKey = KeyPress::extended(key::Unknown);
 const KeyPress escKey = KeyPress::character(27);
 
+// The sequence length past which the decoder keeps no more.
+constexpr std::size_t cap = KeyDecoder::maxSequence;
+
 const struct OverlongCase {
     const char* name;
     std::string bytes;
@@ -39,26 +42,30 @@ const struct OverlongCase {
 } overlongCases[] = {
     // Esc before a sequence that names no key is the Esc key on its own.
     {"escape before an overlong sequence",
-     "\x1b\x1b[" + std::string(30, '0') + "A",
+     "\x1b\x1b[" + std::string(cap - 2, '0') + "A",
      {escKey, unknownKey}},
     // The same with a private parameter string.
     {"escape before an overlong private sequence",
-     "\x1b\x1b[" + std::string(32, '?') + "8E",
+     "\x1b\x1b[" + std::string(cap, '?') + "8E",
      {escKey, unknownKey}},
     // '%' makes the parameters more than digits, so the '$' after it is no
     // rxvt final byte and "0A" still belongs to the sequence.
-    {"rxvt final byte after a non-digit", "\x1b[" + std::string(30, '2') + "%$0A", {unknownKey}},
+    {"rxvt final byte after a non-digit",
+     "\x1b[" + std::string(cap - 2, '2') + "%$0A",
+     {unknownKey}},
     {"rxvt final byte after digits only",
-     "\x1b[" + std::string(40, '2') + "$x",
+     "\x1b[" + std::string(cap + 8, '2') + "$x",
      {unknownKey, KeyPress::character('x')}},
     {"cut short by a control byte",
-     "\x1b[" + std::string(35, ';') + "\r",
+     "\x1b[" + std::string(cap + 3, ';') + "\r",
      {unknownKey, KeyPress::character('\r')}},
-    {"ended by the pause", "\x1bO" + std::string(31, '1'), {unknownKey}},
+    {"ended by the pause", "\x1bO" + std::string(cap - 1, '1'), {unknownKey}},
     {"one over the cap",
-     "\x1b[" + std::string(30, '1') + "~q",
+     "\x1b[" + std::string(cap - 2, '1') + "~q",
      {unknownKey, KeyPress::character('q')}},
-    {"just within the cap", "\x1b[" + std::string(27, '0') + "11~", {KeyPress::extended(key::F1)}},
+    {"just within the cap",
+     "\x1b[" + std::string(cap - 5, '0') + "11~",
+     {KeyPress::extended(key::F1)}},
 };
 
 TEST(KeyDecoderOverlong, SameKeysWhateverTheReads) {
@@ -79,7 +86,7 @@ TEST(KeyDecoderOverlong, SameKeysWhateverTheReads) {
 TEST(KeyDecoderOverlong, WaitsForItsEndAndStaysPendingUntilThen) {
     KeyDecoder decoder;
     Keys keys;
-    decoder.feed("\x1b[" + std::string(60, '5'), keys);
+    decoder.feed("\x1b[" + std::string(cap + 28, '5'), keys);
     EXPECT_TRUE(keys.empty());
     EXPECT_TRUE(decoder.pending());
     decoder.feed("~", keys);

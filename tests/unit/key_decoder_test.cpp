@@ -235,6 +235,9 @@ const Encoding encodings[] = {
     {"\033A", {ext(30)}},
     {"\x1bq", {ext(16)}},
     {"\x1bp", {ext(25)}},
+    {"\x1bP", {ext(25)}, true},  // Alt+P, or the start of DECRQSS's answer
+    {"\x1bPx", {ext(25), ch('x')}},
+    {"\x1bP1x", {ext(25), ch('1'), ch('x')}},
     {"\x1bl", {ext(38)}},
     {"\x1bz", {ext(44)}},
     {"\x1bm", {ext(50)}},
@@ -271,19 +274,21 @@ const Encoding encodings[] = {
     {"\xc3(", {ch('(')}},         // the breaking byte is kept
 
     // Sequences that are no key press.
-    {"\x1b[I", {}},        // focus in
-    {"\x1b[O", {}},        // focus out
-    {"\x1b[12;40R", {}},   // cursor position report
-    {"\x1b[1;1R", {}},     // cursor position report
-    {"\x1b[?3;7;1R", {}},  // extended cursor position report
-    {"\x1b[200~", {}},     // bracketed paste
+    {"\x1b[I", {}},             // focus in
+    {"\x1b[O", {}},             // focus out
+    {"\x1b[12;40R", {}},        // cursor position report
+    {"\x1b[1;1R", {}},          // cursor position report
+    {"\x1b[?3;7;1R", {}},       // extended cursor position report
+    {"\x1b[?1;2c", {}},         // device attributes
+    {"\x1bP1$r2 q\x1b\\", {}},  // the cursor's style
+    {"\x1b[200~", {}},          // bracketed paste
     {"\x1b[201~", {}},
 
     // Well-formed sequences that name no key: one unknown key each.
     {"\x1b[99~", {ext(key::Unknown)}},
     {"\x1b[1;2;3;4x", {ext(key::Unknown)}},
     {"\x1b[97;5u", {ext(key::Unknown)}},
-    {"\x1b[?1;2c", {ext(key::Unknown)}},
+    {"\x1b[?1;2x", {ext(key::Unknown)}},
     {"\x1b[<0;10;5M", {ext(key::Unknown)}},
     {"\x1b[1 q", {ext(key::Unknown)}},
     {"\x1bOz", {ext(key::Unknown)}},
@@ -332,27 +337,49 @@ TEST(KeyDecoder, KeysInOneReadComeInOrder) {
               describe({ch(130), ext(key::Delete), ch('x')}));
 }
 
-// The terminal's answer to a question for the cursor's position comes among
-// the keys typed, whole or split across reads: the keys keep their order and
-// the report is kept apart, never a key.
-TEST(KeyDecoder, CursorReportAmongKeysIsKeptApart) {
-    using Position = KeyDecoder::CursorPosition;
-    const struct {
-        std::string_view bytes;
-        Keys keys;
-        std::optional<Position> report;
-    } cases[] = {
-        {"a\x1b[2;3Rb", {ch('a'), ch('b')}, Position{2, 3}},
-        {"\x1b[12;40R", {}, Position{12, 40}},
-        {"\x1b[1;1R", {}, Position{1, 1}},
-        // Esc typed just before the report stays the Esc key.
-        {"\x1b\x1b[2;2R", {ch(0x1B)}, Position{2, 2}},
-        // Row 1 from column 2 on is F3 with modifiers, never a report.
-        {"\x1b[1;2R", {ext(key::ShiftF1 + 2)}, std::nullopt},
-        {"\x1b[?3;7;1R", {}, std::nullopt},
-        {"\x1b[2R", {}, std::nullopt},
-    };
-    for (const auto& c : cases) {
+// The terminal's answers come among the keys typed, whole or split across
+// reads: the keys keep their order and the answers are kept apart, in
+// theirs, never keys.
+using Answers = std::vector<TerminalAnswer>;
+
+struct AnswerCase {
+    std::string_view bytes;
+    Keys keys;
+    Answers answers;
+};
+
+const AnswerCase answerCases[] = {
+    {"a\x1b[2;3Rb", {ch('a'), ch('b')}, {CursorPosition{2, 3}}},
+    {"\x1b[12;40R", {}, {CursorPosition{12, 40}}},
+    {"\x1b[1;1R", {}, {CursorPosition{1, 1}}},
+    // DECXCPR, with xterm's page and without it, as kitty sends it.
+    {"\x1b[?2;3;1R", {}, {CursorPosition{2, 3}}},
+    {"\x1b[?1;2R", {}, {CursorPosition{1, 2}}},
+    // Esc typed just before an answer stays the Esc key.
+    {"\x1b\x1b[2;2R", {ch(0x1B)}, {CursorPosition{2, 2}}},
+    // Row 1 from column 2 on is F3 with modifiers while no answer is awaited.
+    {"\x1b[1;2R", {ext(key::ShiftF1 + 2)}, {}},
+    {"\x1b[2R", {}, {}},
+    // DECRQSS for the cursor's style: xterm's, kitty's, a terminal that does
+    // not know the question, one that ends with BEL.
+    {"\x1bP1$r2 q\x1b\\", {}, {CursorStyleAnswer{2}}},
+    {"x\x1bP1$r1 q\x1b\\y", {ch('x'), ch('y')}, {CursorStyleAnswer{1}}},
+    {"\x1bP0$r\x1b\\", {}, {CursorStyleAnswer{}}},
+    {"\x1bP1$r6 q\a", {}, {CursorStyleAnswer{6}}},
+    // Another setting's answer is none of ours, and no key either.
+    {"\x1bP1$r0m\x1b\\", {}, {}},
+    // DA1, xterm's and alacritty's.
+    {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", {}, {DeviceAttributes{}}},
+    {"\x1b[?6c", {}, {DeviceAttributes{}}},
+    // Two answers, in their order, with a key between them.
+    {"\x1b[?2;2R\x1b[2;2Rz\x1b[?62;c",
+     {ch('z')},
+     {CursorPosition{2, 2}, CursorPosition{2, 2}, DeviceAttributes{}}},
+    {"\x1bP1$r2 q\x1b\\\x1b[?1;2c", {}, {CursorStyleAnswer{2}, DeviceAttributes{}}},
+};
+
+TEST(KeyDecoder, AnswersAmongKeysAreKeptApart) {
+    for (const AnswerCase& c : answerCases) {
         SCOPED_TRACE(escaped(c.bytes));
         for (const bool bytewise : {false, true}) {
             KeyDecoder decoder;
@@ -364,9 +391,79 @@ TEST(KeyDecoder, CursorReportAmongKeysIsKeptApart) {
             }
             decoder.timeout(keys);
             EXPECT_EQ(describe(keys), describe(c.keys));
-            EXPECT_EQ(decoder.takeCursorReport(), c.report);
-            EXPECT_EQ(decoder.takeCursorReport(), std::nullopt);
+            EXPECT_EQ(decoder.takeAnswers(), c.answers);
+            EXPECT_EQ(decoder.takeAnswers(), Answers{});
         }
+    }
+}
+
+// While answers are awaited, an answer split anywhere, with a pause longer
+// than the Esc key's at the split, is still the answer and no key; a report
+// for row 1 is an answer too.
+TEST(KeyDecoder, AwaitedAnswerSplitAtAnyByteWithAPauseIsNoKey) {
+    const AnswerCase cases[] = {
+        {"\x1b[2;2R", {}, {CursorPosition{2, 2}}},
+        {"\x1b[?2;3;1R", {}, {CursorPosition{2, 3}}},
+        {"\x1b[1;2R", {}, {CursorPosition{1, 2}}},
+        {"\x1b[?1;2R", {}, {CursorPosition{1, 2}}},
+        {"\x1bP1$r2 q\x1b\\", {}, {CursorStyleAnswer{2}}},
+        {"\x1b[?64;1;2c", {}, {DeviceAttributes{}}},
+    };
+    for (const AnswerCase& c : cases) {
+        for (std::size_t at = 1; at < c.bytes.size(); ++at) {
+            SCOPED_TRACE(escaped(c.bytes) + " split at " + std::to_string(at));
+            KeyDecoder decoder;
+            decoder.expectAnswers(true);
+            Keys keys;
+            decoder.feed(c.bytes.substr(0, at), keys);
+            decoder.timeout(keys);
+            EXPECT_TRUE(keys.empty());
+            EXPECT_TRUE(decoder.pending());
+            decoder.feed(c.bytes.substr(at), keys);
+            decoder.timeout(keys);
+            EXPECT_EQ(describe(keys), describe(c.keys));
+            EXPECT_EQ(decoder.takeAnswers(), c.answers);
+        }
+    }
+}
+
+// DA1's answer ends the wait for answers: after it, a pause cuts what waits
+// and row 1 is F3 with modifiers again. Keys around the answers keep their
+// order.
+TEST(KeyDecoder, DeviceAttributesEndTheWaitForAnswers) {
+    KeyDecoder decoder;
+    decoder.expectAnswers(true);
+    Keys keys;
+    decoder.feed("a\x1b[1;2R\x1b[?1;2cb\x1b[1;2R\x1b", keys);
+    EXPECT_FALSE(decoder.answersExpected());
+    decoder.timeout(keys);
+    EXPECT_EQ(describe(keys), describe({ch('a'), ch('b'), ext(key::ShiftF1 + 2), ch(0x1B)}));
+    EXPECT_EQ(decoder.takeAnswers(), (Answers{CursorPosition{1, 2}, DeviceAttributes{}}));
+}
+
+// What cannot be an answer is cut at the pause as ever, even while answers
+// are awaited; what can, is not.
+TEST(KeyDecoder, AwaitedAnswersHoldOnlyWhatMayBeOne) {
+    const struct {
+        std::string_view bytes;
+        Keys keysAtPause;
+    } cases[] = {
+        {"\x1bO", {ext(24)}},                // Alt+O: no answer begins so
+        {"\x1b[1;5", {}},                    // may be a report still
+        {"\x1b[<0;1", {ext(key::Unknown)}},  // no answer has '<'
+        {"\x1bP1$r2", {}},                   // the cursor's style, half come
+        {"\x1b", {}},                        // the start of anything
+        {"\xc3", {}},                        // half a character, dropped
+        {"\x1b\x1b", {ch(0x1B)}},            // the first is the Esc key, the second may start one
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(escaped(c.bytes));
+        KeyDecoder decoder;
+        decoder.expectAnswers(true);
+        Keys keys;
+        decoder.feed(c.bytes, keys);
+        decoder.timeout(keys);
+        EXPECT_EQ(describe(keys), describe(c.keysAtPause));
     }
 }
 

@@ -57,8 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalDeviceGlyphWidth,
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Keys typed before the program started come before the answer; they are
-// given in their order, the typed-ahead Esc at once, and the answer is none
-// of them.
+// given in their order, the typed-ahead Esc at once, each once, and the
+// answer is none of them.
 TEST(TerminalDeviceGlyphWidthKeys, KeysAroundTheAnswerKeepTheirOrder) {
     FakeTerminal terminal(standardSize, false);
     terminal.answerPositionQuestions(2);
@@ -71,6 +71,7 @@ TEST(TerminalDeviceGlyphWidthKeys, KeysAroundTheAnswerKeepTheirOrder) {
               (std::vector<KeyPress>{KeyPress::character('a'), KeyPress::extended(key::Up),
                                      KeyPress::character('b'), KeyPress::character(27),
                                      KeyPress::character('c')}));
+    EXPECT_EQ(keysFrom(device, 0), std::vector<KeyPress>{}) << "each given once, nothing after";
     EXPECT_NE(terminal.output().find("*="), std::string::npos);
 }
 

@@ -2,7 +2,6 @@
 // cursor and its colour, in each dialect.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -25,7 +24,6 @@ using testing::FakeTerminal;
 using testing::keysFrom;
 using testing::sameMode;
 using testing::standardSize;
-using testing::Watchdog;
 
 TEST(TerminalDeviceMode, KeysTypedBeforeOpenSurviveIt) {
     FakeTerminal terminal(standardSize, false);
@@ -39,16 +37,14 @@ TEST(TerminalDeviceMode, KeysTypedBeforeOpenSurviveIt) {
 TEST(TerminalDeviceMode, EscTypedBeforeOpenIsTheEscKeyAtOnce) {
     FakeTerminal terminal(standardSize, false);
     terminal.type("\x1b");
+    // The pseudo-terminal hands what is typed on to the line discipline a
+    // moment later, as a terminal's keys are there long before a program.
+    ::usleep(50'000);
     TerminalDevice device(terminal.slave(), terminal.slave());
     ASSERT_TRUE(device.open());
-    // Once raw, the byte counts as waiting; the first intake must give the
-    // key itself, as a key typed ahead ends the program at its first poll.
-    Watchdog watchdog;
-    int waiting = 0;
-    while (::ioctl(terminal.slave(), FIONREAD, &waiting) == 0 && waiting == 0 &&
-           !watchdog.fired()) {
-        ::usleep(1000);
-    }
+    // The open takes in what was typed before it, complete as it stands; the
+    // first intake must give the key itself, as a key typed ahead ends the
+    // program at its first poll.
     std::vector<KeyPress> keys;
     device.takeKeys(keys);
     EXPECT_EQ(keys, std::vector<KeyPress>{KeyPress::character(27)});
