@@ -14,13 +14,18 @@ if [ ! -f "$database" ]; then
     exit 1
 fi
 
-# Only the project's own folders: the build tree also holds the layer
-# probes, which must not compile.
+# Every source of the project that the build compiles, whatever its folder,
+# so that no layer can be left out: the files of the database that lie in
+# the source tree and outside the build tree, which also holds the layer
+# probes (they must not compile) and what the build generates.
+build=$(cd "$build" && pwd)
 files=()
 while IFS= read -r file; do
-    grep -qF "\"file\": \"$file\"" "$database" && files+=("$file")
-done < <(find "$top"/{catalogue,console,terminal,lister,commands,app,bench,fuzz,tests} \
-    -name '*.cpp' | sort)
+    case $file in
+    "$build"/*) ;;
+    "$top"/*.cpp) files+=("$file") ;;
+    esac
+done < <(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$database" | sort -u)
 if [ ${#files[@]} -eq 0 ]; then
     echo "clang-tidy: none of the project's sources is in $database" >&2
     exit 1
