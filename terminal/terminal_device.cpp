@@ -50,7 +50,8 @@ TerminalDevice::~TerminalDevice() {
 // Opening and closing
 
 bool TerminalDevice::open() {
-    if (session_.display != Display::Closed) return hasRoom(size_, TextScreen::normalRows);
+    if (session_.display != Display::Closed)
+        return hasRoom(session_.windowSize, TextScreen::normalRows);
 
     renderer_.setDialect(profile_.dialect);
     renderer_.setEraseFillsBackground(profile_.eraseFillsBackground);
@@ -67,7 +68,7 @@ bool TerminalDevice::open() {
     if (::tcgetattr(inputFd_, &mode) == 0) session_.savedMode = mode;
     session_.outputNonBlocking = isNonBlocking(outputFd_);
     window_.begin();
-    size_ = window_.read();
+    session_.windowSize = window_.read();
     keys_.begin();
     questions_.forget();
     signals_.clear();
@@ -239,20 +240,23 @@ void TerminalDevice::giveBack() {
 // cannot be read is drawn into as if it were the screen's own size
 // (present).
 bool TerminalDevice::takeSize() {
-    size_ = window_.read();
-    return size_ && renderer_.setTerminalSize(size_->rows, size_->columns);
+    session_.windowSize = window_.read();
+    const std::optional<WindowSize>& size = session_.windowSize;
+    return size && renderer_.setTerminalSize(size->rows, size->columns);
 }
 
 // A window without room for `rows` is asked to grow and given a moment to.
 // A stop that cut that moment short is answered at once: the resume asks
 // the window again. Whatever is wrong is the console's to say.
 bool TerminalDevice::askForRoom(int rows) {
-    size_ = window_.read();
-    if (hasRoom(size_, rows)) return true;
-    sendGrowRequest(window_.growRequest(*size_, rows));
+    session_.windowSize = window_.read();
+    // The size as it stands: the grow request's moment reads it again.
+    const std::optional<WindowSize>& size = session_.windowSize;
+    if (hasRoom(size, rows)) return true;
+    sendGrowRequest(window_.growRequest(*size, rows));
     const PendingSignals& pending = signals_.collect();
-    if (!hasRoom(size_, rows) && pending.stop && pending.terminate == 0) answerSignals();
-    return hasRoom(size_, rows);
+    if (!hasRoom(size, rows) && pending.stop && pending.terminate == 0) answerSignals();
+    return hasRoom(size, rows);
 }
 
 // Sends a grow request, made just before, and gives the window its moment
@@ -347,7 +351,7 @@ void TerminalDevice::endForLostTerminal() {
 
 void TerminalDevice::present(const TextScreen& screen) {
     answerSignals();
-    if (!size_) renderer_.setTerminalSize(screen.rows(), TextScreen::columns);
+    if (!session_.windowSize) renderer_.setTerminalSize(screen.rows(), TextScreen::columns);
     awaitFirstFrameAnswers();
     // Again, whole, after a stop that cut the frame short.
     do {
@@ -392,7 +396,7 @@ void TerminalDevice::flush() {
 void TerminalDevice::askAtOpen() {
     keys_.gather();
     const bool glyphWidth = profile_.asksGlyphWidth && profile_.encoding == GlyphEncoding::Utf8 &&
-                            !(size_ && size_->rows < 2);
+                            !(session_.windowSize && session_.windowSize->rows < 2);
     if (!glyphWidth) return;
     showDisplay();
     writer_.writeRequest(questions_.ask(true, profile_.asksCursorStyle));

@@ -53,7 +53,7 @@ public:
     // alternate screen, and asks a window smaller than 80x25 to grow.
     bool open() override;
     bool askForRoom(int rows) override;
-    std::optional<WindowSize> windowSize() const override { return size_; }
+    std::optional<WindowSize> windowSize() const override { return session_.windowSize; }
     void present(const TextScreen& screen) override;
     void bell() override;
     // When the input ends (a hang-up, or the end of redirected input), the
@@ -122,13 +122,17 @@ private:
     FrameWriter writer_;
     SizeNegotiation window_;
 
-    // The state of one open(), made anew by the next: what it found, given
-    // back by close() and kept across a stop, and the display's life.
+    // The state of one open(), made anew by the next: what it found (given
+    // back by close() and kept across a stop), the window's size, the
+    // display's life and the repaint that is due.
     struct Session {
         std::optional<termios> savedMode;
         std::optional<termios> rawMode;
         // The output's O_NONBLOCK as the shell left it, for every way out.
         bool outputNonBlocking = false;
+        // The window's size as last read (at open, a request for room, a
+        // resize); none where it cannot be read.
+        std::optional<WindowSize> windowSize;
         Display display = Display::Closed;
         // What the crash handler's copy of the give-back was made for.
         struct Armed {
@@ -145,7 +149,6 @@ private:
         bool repaintDue = false;
     };
     Session session_;
-    std::optional<WindowSize> size_;
 };
 
 }  // namespace clc
