@@ -6,15 +6,7 @@
 # installed and the test runs as any user.
 # Usage: install_deps_script_test.sh SOURCE_DIR SCRATCH_DIR
 set -euo pipefail
-source=$1
-scratch=$2
-rm -rf "$scratch"
-mkdir -p "$scratch/bin"
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+. "$(dirname "$0")/script_scratch.sh" "$1" "$2"
 
 # dpkg-query -W -f='${Status}' NAME prints the status that the file
 # $scratch/status gives NAME (a line "NAME STATUS"), "install ok installed"

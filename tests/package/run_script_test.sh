@@ -7,17 +7,8 @@
 # stand-in program, so that nothing is really built.
 # Usage: run_script_test.sh SOURCE_DIR SCRATCH_DIR
 set -euo pipefail
-source=$1
-scratch=$2
-rm -rf "$scratch"
-mkdir -p "$scratch/scripts" "$scratch/bin"
+. "$(dirname "$0")/script_scratch.sh" "$1" "$2" run.sh
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-cp "$source/scripts/run.sh" "$scratch/scripts/"
 cat >"$scratch/scripts/install_deps.sh" <<'STUB'
 echo "Reading package lists..."
 STUB

@@ -8,17 +8,8 @@
 # or fail as told.
 # Usage: test_script_sum_test.sh SOURCE_DIR SCRATCH_DIR
 set -euo pipefail
-source=$1
-scratch=$2
-rm -rf "$scratch"
-mkdir -p "$scratch/scripts" "$scratch/bin"
+. "$(dirname "$0")/script_scratch.sh" "$1" "$2" test.sh
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-cp "$source/scripts/test.sh" "$scratch/scripts/"
 echo 'exit 0' >"$scratch/scripts/install_deps.sh"
 # fuzz.sh --available, and fuzz.sh SECONDS: as $FAKE_FUZZ says (pass, fail,
 # or absent: clang cannot build them).
