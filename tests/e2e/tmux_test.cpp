@@ -90,6 +90,41 @@ TEST(Tmux, ShowsEveryScreenAsTheGoldenScreensHaveIt) {
                                          << session.capture().dump();
 }
 
+// The rows the display needs at a room case's wait: the closing screen's,
+// or those of the start-up.
+template <class RoomCase>
+int rowsNeededAt(const RoomCase& c) {
+    return c.closing ? closingRows : listingRows;
+}
+
+// Brings the program, started in the room case's window, to its wait for
+// room: at the start-up, or at the closing screen that F2 on the first page
+// asks for.
+template <class RoomCase>
+::testing::AssertionResult waitsForRoom(TmuxSession& session, const RoomCase& c) {
+    if (c.closing) {
+        if (auto first = showsEventually(session, framePage(listingPage(1))); !first) return first;
+        if (auto taken = pressed(session, {"F2"}); !taken) return taken << " (F2)";
+    }
+    return showsRoomNotice(session, c.columns, c.rows, rowsNeededAt(c));
+}
+
+// The resize of the room case that still lacks room, where it has one: the
+// notice says the new size, and the program still waits.
+template <class RoomCase>
+::testing::AssertionResult stillWaitsAfterTheShortResize(TmuxSession& session, const RoomCase& c) {
+    if (c.shortRows == 0) return ::testing::AssertionSuccess();
+    if (!session.resize(c.shortRows, c.shortColumns)) {
+        return ::testing::AssertionFailure() << "tmux did not resize the window";
+    }
+    if (auto shown = showsRoomNotice(session, c.shortColumns, c.shortRows, rowsNeededAt(c));
+        !shown) {
+        return shown << " (still waiting)";
+    }
+    if (session.exitStatus()) return ::testing::AssertionFailure() << "the program ended";
+    return ::testing::AssertionSuccess();
+}
+
 // tmux cannot grant the request to grow: the user resizes the window.
 class TmuxRoomWait : public ::testing::TestWithParam<Growth> {};
 
@@ -97,18 +132,8 @@ TEST_P(TmuxRoomWait, GoesOnToTheExactScreenWhenTheWindowGrows) {
     if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
     const Growth& c = GetParam();
     TmuxSession session(c.rows, c.columns);
-    const int rowsNeeded = c.closing ? closingRows : listingRows;
-    if (c.closing) {
-        ASSERT_TRUE(showsEventually(session, framePage(listingPage(1))));
-        ASSERT_TRUE(pressed(session, {"F2"}));
-    }
-    ASSERT_TRUE(showsRoomNotice(session, c.columns, c.rows, rowsNeeded));
-    if (c.shortRows != 0) {
-        ASSERT_TRUE(session.resize(c.shortRows, c.shortColumns));
-        ASSERT_TRUE(showsRoomNotice(session, c.shortColumns, c.shortRows, rowsNeeded))
-            << "still waiting";
-        EXPECT_FALSE(session.exitStatus().has_value());
-    }
+    ASSERT_TRUE(waitsForRoom(session, c));
+    ASSERT_TRUE(stillWaitsAfterTheShortResize(session, c));
     ASSERT_TRUE(session.resize(c.grownRows, c.grownColumns));
     ASSERT_TRUE(showsEventually(session, c.closing ? closingScreen() : framePage(listingPage(1))));
     if (!c.closing) {
@@ -131,20 +156,10 @@ TEST_P(TmuxRoomRefused, AKeyEndsWith255AndTheSizeNeededIsSaid) {
     if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
     const Refusal& c = GetParam();
     TmuxSession session(c.rows, c.columns);
-    const int rowsNeeded = c.closing ? closingRows : listingRows;
-    if (c.closing) {
-        ASSERT_TRUE(showsEventually(session, framePage(listingPage(1))));
-        ASSERT_TRUE(pressed(session, {"F2"}));
-    }
-    ASSERT_TRUE(showsRoomNotice(session, c.columns, c.rows, rowsNeeded));
+    ASSERT_TRUE(waitsForRoom(session, c));
     EXPECT_EQ(session.capture().rowText(c.messageRow), "Illegal function call");
     EXPECT_EQ(session.capture().rowText(c.messageRow + 2), "Press any key to return to system");
-    if (c.shortRows != 0) {
-        ASSERT_TRUE(session.resize(c.shortRows, c.shortColumns));
-        ASSERT_TRUE(showsRoomNotice(session, c.shortColumns, c.shortRows, rowsNeeded))
-            << "still waiting";
-        EXPECT_FALSE(session.exitStatus().has_value());
-    }
+    ASSERT_TRUE(stillWaitsAfterTheShortResize(session, c));
     // Keys during the short pause are dropped: the key is offered until one
     // is taken.
     ASSERT_TRUE(session.waitUntil([&] {
