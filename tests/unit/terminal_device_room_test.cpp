@@ -12,12 +12,11 @@
 #include <ostream>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "console/program_exit.h"
 #include "fake_terminal.h"
 #include "forked_child.h"
 #include "terminal/terminal_device.h"
+#include "tests/support/keys_until_exit.h"
 
 namespace clc {
 namespace {
@@ -28,6 +27,7 @@ using testing::ForkedChild;
 using testing::outputUntil;
 using testing::patience;
 using testing::Size;
+using testing::takeKeysUntilExit;
 
 struct LateGrowth {
     const char* name;
@@ -110,18 +110,9 @@ TEST_P(TerminalDeviceRoomAfterAStop, AsksAgainWhatTheWindowLacks) {
     ForkedChild child([&terminal] {
         TerminalDevice device(terminal.slave(), terminal.slave());
         if (!device.open()) ::_exit(100);
-        try {
-            TextScreen screen;
-            screen.write("ready");
-            for (;;) {
-                device.present(screen);
-                std::vector<KeyPress> keys;
-                device.takeKeys(keys);
-                device.waitForInput();
-            }
-        } catch (const ProgramExit& exit) {
-            ::_exit(exit.status);
-        }
+        TextScreen screen;
+        screen.write("ready");
+        takeKeysUntilExit(device, &screen);
     });
     ASSERT_TRUE(child.forked());
     ASSERT_NE(outputUntil(terminal, "ready").find("\x1b[8;25;80t"), std::string::npos);

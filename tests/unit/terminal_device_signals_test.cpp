@@ -24,6 +24,7 @@
 #include "forked_child.h"
 #include "terminal/terminal_device.h"
 #include "tests/support/fd.h"
+#include "tests/support/keys_until_exit.h"
 #include "tests/support/process_state.h"
 #include "tests/support/virtual_terminal.h"
 
@@ -39,6 +40,7 @@ using testing::outputUntil;
 using testing::patience;
 using testing::sameMode;
 using testing::standardSize;
+using testing::takeKeysUntilExit;
 using testing::VirtualTerminal;
 
 constexpr std::string_view greyCursor = "\x1b]12;#AAAAAA\a";
@@ -394,15 +396,7 @@ TEST(TerminalDeviceStop, CutsTheWaitForRoomShort) {
         TerminalDevice device(terminal.slave(), terminal.slave());
         const char fits = device.open() ? 'y' : 'n';
         if (::write(openedInChild.get(), &fits, 1) != 1) ::_exit(100);
-        try {
-            for (;;) {
-                std::vector<KeyPress> keys;
-                device.takeKeys(keys);
-                device.waitForInput();
-            }
-        } catch (const ProgramExit& exit) {
-            ::_exit(exit.status);
-        }
+        takeKeysUntilExit(device);
     });
     ASSERT_TRUE(child.forked());
     openedInChild.reset();
