@@ -128,6 +128,12 @@ ExpectedScreen questionScreen() {
     return screen;
 }
 
+ExpectedScreen questionWithLine(std::string_view line) {
+    ExpectedScreen screen = questionScreen();
+    screen.put(questionRow, lineColumn, line, 5);
+    return screen;
+}
+
 ExpectedScreen jumpPage(std::size_t first) {
     return framePage(testing::pageFrom(first, 1));
 }

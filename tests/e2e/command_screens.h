@@ -20,6 +20,8 @@ inline constexpr std::string_view jumpQuestion = "Enter a letter to jump to";
 // The first cell of the typed line, after the question and its ':'.
 inline constexpr int lineColumn = 27;
 ExpectedScreen questionScreen();
+// The question with `line` typed after it, in the answer's colour.
+ExpectedScreen questionWithLine(std::string_view line);
 // The frame as a jump leaves it: entries from `first` on rows 5 onward, as
 // many as the first page after a frame holds or as the catalogue has left.
 ExpectedScreen jumpPage(std::size_t first);

@@ -68,9 +68,7 @@ TEST(LetterJumpQuestion, StandsOnAFreshFrameWithTheCursorWhereTypingGoes) {
     ASSERT_TRUE(askedOnFirstPage(session));
 
     ASSERT_TRUE(session.send("ab"));
-    ExpectedScreen typed = questionScreen();
-    typed.put(questionRow, lineColumn, "ab", 5);
-    ASSERT_TRUE(showsEventually(session, typed));
+    ASSERT_TRUE(showsEventually(session, questionWithLine("ab")));
     ASSERT_TRUE(waitsForKeyAt(session, questionRow, lineColumn + 2));
 
     ASSERT_TRUE(session.send(keys::insert));
@@ -172,8 +170,7 @@ TEST_P(LetterJumpRedo, AsksAgainBelowAndTheNextLineJumps) {
     ASSERT_TRUE(session.send(keys::insert));
     ASSERT_TRUE(session.send(std::string(typed) + std::string(keys::enter)));
 
-    ExpectedScreen redo = questionScreen();
-    redo.put(questionRow, lineColumn, typed, 5);
+    ExpectedScreen redo = questionWithLine(typed);
     redo.put(14, 1, redoMessage, 5);
     redo.put(15, 1, ":", 5);
     ASSERT_TRUE(showsEventually(session, redo));

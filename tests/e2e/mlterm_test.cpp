@@ -6,8 +6,6 @@
 // colour. mlterm's snapshot holds the characters alone, which are compared.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-#include <string>
 #include <string_view>
 
 #include "tests/e2e/command_screens.h"
@@ -30,21 +28,12 @@ TEST_F(Mlterm, TheLineEditorShowsWhatIsTypedAndTheJumpShowsItsPage) {
     ASSERT_TRUE(showsEventually(mlterm, framePage(listingPage(1))));
     ASSERT_TRUE(pressed(mlterm, {"F4"}));
     ASSERT_TRUE(showsEventually(mlterm, questionScreen()));
-    const struct {
-        std::initializer_list<std::string_view> keys;
-        std::string_view line;
-    } edits[] = {{{"x"}, "x"},
-                 {{"m"}, "xm"},
-                 {{"Home", "Delete"}, "m"},
-                 {{"End", "j"}, "mj"},
-                 {{"BackSpace"}, "m"}};
-    for (const auto& edit : edits) {
-        SCOPED_TRACE("the line " + std::string(edit.line));
-        ASSERT_TRUE(pressed(mlterm, edit.keys));
-        ExpectedScreen typed = questionScreen();
-        typed.put(questionRow, lineColumn, edit.line, 5);
-        ASSERT_TRUE(showsEventually(mlterm, typed));
-    }
+    const LineEdit edits[] = {{{"x"}, "x"},
+                              {{"m"}, "xm"},
+                              {{"Home", "Delete"}, "m"},
+                              {{"End", "j"}, "mj"},
+                              {{"BackSpace"}, "m"}};
+    ASSERT_TRUE(editsTheLine(mlterm, edits));
     ASSERT_TRUE(pressed(mlterm, {"Return"}));
     ASSERT_TRUE(showsEventually(mlterm, jumpPage(resumeOf('M'))));
 

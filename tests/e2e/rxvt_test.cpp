@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <string>
 #include <string_view>
 
 #include "tests/e2e/command_screens.h"
@@ -40,17 +39,9 @@ TEST_F(Rxvt, WalksTheShiftAndCtrlFunctionKeysAndHomeAndEnd) {
     // after it.
     ASSERT_TRUE(pressed(rxvt, {"shift+F4"}));
     ASSERT_TRUE(showsEventually(rxvt, questionScreen()));
-    const struct {
-        std::initializer_list<std::string_view> keys;
-        std::string_view line;
-    } edits[] = {{{"x", "m", "Home", "Delete"}, "m"}, {{"End", "j"}, "mj"}, {{"BackSpace"}, "m"}};
-    for (const auto& edit : edits) {
-        SCOPED_TRACE("the line " + std::string(edit.line));
-        ASSERT_TRUE(pressed(rxvt, edit.keys));
-        ExpectedScreen typed = questionScreen();
-        typed.put(questionRow, lineColumn, edit.line, 5);
-        ASSERT_TRUE(showsEventually(rxvt, typed));
-    }
+    const LineEdit edits[] = {
+        {{"x", "m", "Home", "Delete"}, "m"}, {{"End", "j"}, "mj"}, {{"BackSpace"}, "m"}};
+    ASSERT_TRUE(editsTheLine(rxvt, edits));
     ASSERT_TRUE(pressed(rxvt, {"Return"}));
     ASSERT_TRUE(showsEventually(rxvt, jumpPage(resumeOf('M'))));
 

@@ -1,6 +1,9 @@
 #include "tests/e2e/x_terminal_checks.h"
 
+#include <string>
+
 #include "tests/e2e/child_process.h"
+#include "tests/e2e/command_screens.h"
 #include "tests/e2e/listing_screens.h"
 
 namespace clc::e2e {
@@ -59,6 +62,17 @@ constexpr auto timeout = 10s;
     }
     if (auto next = pressed(terminal, {"x"}); !next) return next << " (the key after the pause)";
     return showsEventually(terminal, framePage(listingPage(page + 1)));
+}
+
+::testing::AssertionResult editsTheLine(XTerminal& terminal, std::span<const LineEdit> edits) {
+    for (const LineEdit& edit : edits) {
+        const auto trace = [&] { return " (the line \"" + std::string(edit.line) + "\")"; };
+        if (auto taken = pressed(terminal, edit.keys); !taken) return taken << trace();
+        if (auto shown = showsEventually(terminal, questionWithLine(edit.line)); !shown) {
+            return shown << trace();
+        }
+    }
+    return ::testing::AssertionSuccess();
 }
 
 std::optional<int> pressUntilExit(XTerminal& terminal, std::string_view key) {

@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "tests/e2e/expected_screen.h"
@@ -43,6 +44,14 @@ private:
 // `key` pauses on the listing's page `page`: the next key is taken and the
 // page stays, the one after shows the next page.
 ::testing::AssertionResult pausesOnPage(XTerminal& terminal, std::string_view key, int page);
+// A few of the line editor's keys and the line they leave.
+struct LineEdit {
+    std::initializer_list<std::string_view> keys;
+    std::string_view line;
+};
+// Types each edit's keys in turn at the letter jump's question, and waits
+// until the question shows the line they leave.
+::testing::AssertionResult editsTheLine(XTerminal& terminal, std::span<const LineEdit> edits);
 // The closing screen's last key: keys are dropped during a short pause
 // before it is read, so it is offered until the program ends. Its status,
 // or nothing if it did not end.

@@ -17,21 +17,7 @@
 namespace clc::e2e {
 namespace {
 
-constexpr int answerColour = 5;
-
 using Xterm = OnXServer<Emulator::Xterm>;
-
-ExpectedScreen questionWithLine(std::string_view line) {
-    ExpectedScreen screen = questionScreen();
-    screen.put(questionRow, lineColumn, line, answerColour);
-    return screen;
-}
-
-// The line editor's keys, a few at a time, and the line they leave.
-struct EditStep {
-    std::initializer_list<std::string_view> keys;
-    std::string_view line;
-};
 
 // With Shift, Ctrl and Alt each function key does what it does alone.
 constexpr std::string_view modifiers[] = {"", "shift+", "ctrl+", "alt+"};
@@ -63,7 +49,7 @@ TEST_F(Xterm, WalksThePagesTheFunctionKeysAndTheLineEditor) {
 
     ASSERT_TRUE(pressed(xterm, {"F4"}));
     ASSERT_TRUE(showsEventually(xterm, questionScreen()));
-    const EditStep edits[] = {
+    const LineEdit edits[] = {
         {{"a", "b"}, "ab"},
         {{"Escape"}, ""},
         {{"j", "x", "Left", "Delete"}, "j"},
@@ -72,11 +58,7 @@ TEST_F(Xterm, WalksThePagesTheFunctionKeysAndTheLineEditor) {
         {{"Home", "Right", "Insert", "x"}, "mx"},
         {{"Left", "Delete"}, "m"},
     };
-    for (const EditStep& edit : edits) {
-        SCOPED_TRACE("the line " + std::string(edit.line));
-        ASSERT_TRUE(pressed(xterm, edit.keys));
-        ASSERT_TRUE(showsEventually(xterm, questionWithLine(edit.line)));
-    }
+    ASSERT_TRUE(editsTheLine(xterm, edits));
     ASSERT_TRUE(pressed(xterm, {"Return"}));
     ASSERT_TRUE(showsEventually(xterm, jumpPage(resumeOf('M'))));
 
