@@ -21,7 +21,9 @@
 #include "console/console.h"
 #include "console/key_traps.h"
 #include "console/program_exit.h"
+#include "console/window_size.h"
 #include "lister/lister.h"
+#include "terminal/size_negotiation.h"
 #include "terminal/terminal_device.h"
 #include "terminal/terminfo_capabilities.h"
 
@@ -79,9 +81,9 @@ clc::ColourRequest colourRequest(const clc::CommandLine& commandLine) {
 
 int runViewer(const clc::TerminalProfile& profile) {
     clc::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO, profile);
+    clc::Console console(device);
     int status = 0;
     try {
-        clc::Console console(device);
         clc::KeyTraps traps(console);
         clc::Lister lister(console, traps);
         clc::registerCommands(lister);
@@ -100,9 +102,9 @@ int runViewer(const clc::TerminalProfile& profile) {
     device.close();
     // Said once the terminal is back, where the user can read it, when the
     // user chose a key over a larger window.
-    if (const auto problem = device.sizeProblem();
-        status == clc::Console::fatalStatus && !problem.empty()) {
-        std::fprintf(stderr, "%s\n", problem.c_str());
+    if (const auto window = device.windowSize();
+        status == clc::Console::fatalStatus && !clc::hasRoom(window, console.rowsNeeded())) {
+        std::fprintf(stderr, "%s\n", clc::sizeProblemText(*window, console.rowsNeeded()).c_str());
     }
     return status;
 }

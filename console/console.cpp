@@ -28,23 +28,9 @@ int writeMessage(TextScreen& screen, std::string_view message) {
     return bells;
 }
 
-// The wait for room shows the fatal error's screen as it is, moved up only
-// in a window shorter than the screen, as far as it takes to show the
-// message, the empty row and the prompt above the notice on the window's
-// last row. A window too small even for that shows what fits.
-void drawRoomWait(TextScreen& picture, WindowSize window) {
-    const int shownRows = std::min(window.rows, picture.rows());
-    const int lowestCursorRow = shownRows - 4;
-    if (shownRows < picture.rows() && picture.cursorRow() > lowestCursorRow) {
-        // Over rows that hold text: blanked first, so that the message reads
-        // as it does below a page.
-        const int row = std::max(1, lowestCursorRow);
-        for (int blank = row + 1; blank < shownRows; ++blank) {
-            picture.placeCursor(blank, 1);
-            for (int column = 1; column <= TextScreen::columns; ++column) picture.putGlyph(' ');
-        }
-        picture.placeCursor(row, 1);
-    }
+// The wait for room shows the fatal error's screen as the fatal error would
+// leave it, on a picture of the screen; the notice keeps its prompt in sight.
+void writeRoomWait(TextScreen& picture) {
     writeMessage(picture, illegalCall);
     picture.write(pressAnyKey);
 }
@@ -62,8 +48,9 @@ void Console::openConsole() {
     const bool displayed = device_.open();
     open_ = true;
     screen_ = TextScreen(TextScreen::normalRows);
-    roomRows_ = screen_.rows();
+    rowsNeeded_ = screen_.rows();
     askedToGrow_.reset();
+    endPrompt_ = EndPrompt::None;
     if (!displayed) waitForRoom();
     // Not shown yet: the first screen goes out whole, with the display's
     // setup, when the program first reads or waits for a key.
@@ -91,10 +78,10 @@ void Console::setRows(int rows) {
     checkPointNow();
     if (!TextScreen::validRows(rows)) fatalError(illegalCall);
     if (rows == screen_.rows()) return;
-    roomRows_ = rows;
+    rowsNeeded_ = rows;
     // Fewer rows never need room that the window lacked before; a window
     // that lost it meanwhile is told so at the next wait.
-    if (!device_.makeRoom(rows) && rows > screen_.rows()) waitForRoom();
+    if (!device_.askForRoom(rows) && rows > screen_.rows()) waitForRoom();
     screen_.setRows(rows);
 }
 
@@ -144,7 +131,7 @@ KeyPress Console::waitKey() {
         present();
         // After the page is shown: a window that grants the request grows
         // while the user reads it.
-        if (askForRoom()) present();
+        if (askForRoomAgain()) present();
         device_.waitForInput();
     }
 }
@@ -212,21 +199,21 @@ void Console::present() {
 }
 
 const TextScreen& Console::pictureFor(const std::optional<WindowSize>& window) {
-    if (hasRoom(window, roomRows_)) return screen_;
+    if (hasRoom(window, rowsNeeded_)) return screen_;
     picture_ = screen_;
-    if (waitingForRoom_) drawRoomWait(picture_, *window);
-    drawRoomNotice(picture_, *window, roomRows_);
+    if (endPrompt_ == EndPrompt::OnPicture) writeRoomWait(picture_);
+    drawRoomNotice(picture_, *window, rowsNeeded_, endPrompt_ != EndPrompt::None);
     return picture_;
 }
 
-bool Console::askForRoom() {
+bool Console::askForRoomAgain() {
     const std::optional<WindowSize> window = device_.windowSize();
-    if (hasRoom(window, roomRows_)) {
+    if (hasRoom(window, rowsNeeded_)) {
         askedToGrow_.reset();
         return false;
     }
     if (askedToGrow_ == window) return false;
-    device_.makeRoom(roomRows_);
+    device_.askForRoom(rowsNeeded_);
     askedToGrow_ = device_.windowSize();
     return true;
 }
@@ -235,25 +222,25 @@ void Console::waitForRoom() {
     // Nothing may draw over the message, least of all a trapped key's
     // handler.
     CheckPointsSuspended quiet(*this);
-    if (hasRoom(device_.windowSize(), roomRows_)) return;
-    waitingForRoom_ = true;
+    if (hasRoom(device_.windowSize(), rowsNeeded_)) return;
+    endPrompt_ = EndPrompt::OnPicture;
     for (auto left = fatalPause; left.count() > 0; left -= roomPauseSlice) {
         pause(std::min(left, roomPauseSlice));
-        if (hasRoom(device_.windowSize(), roomRows_)) break;
+        if (hasRoom(device_.windowSize(), rowsNeeded_)) break;
     }
     dropKeys();
     for (;;) {
         takeInKeys();
         // The key is the user's answer to the prompt; it is not shown.
         if (!queue_.empty()) {
-            waitingForRoom_ = false;
+            endPrompt_ = EndPrompt::None;
             giveBackAndEnd(fatalStatus);
         }
-        if (hasRoom(device_.windowSize(), roomRows_)) break;
+        if (hasRoom(device_.windowSize(), rowsNeeded_)) break;
         present();
         device_.waitForInput();
     }
-    waitingForRoom_ = false;
+    endPrompt_ = EndPrompt::None;
     askedToGrow_.reset();
 }
 
@@ -271,6 +258,7 @@ void Console::fatalError(std::string_view message) {
 void Console::returnToSystem(std::chrono::milliseconds settle, int status) {
     CheckPointsSuspended quiet(*this);
     screen_.write(pressAnyKey);
+    endPrompt_ = EndPrompt::OnScreen;
     pause(settle);
     dropKeys();
     waitKey();

@@ -104,6 +104,10 @@ public:
 
     const TextScreen& screen() const { return screen_; }
     const KeyQueue& keyQueue() const { return queue_; }
+    // The rows the display needs of the window: the screen's, or those a
+    // switch to more rows asks for. The console alone keeps them; the device
+    // is told them with every request for room.
+    int rowsNeeded() const { return rowsNeeded_; }
     // Sends whatever changed to the device now.
     void present();
 
@@ -114,10 +118,10 @@ private:
     // the screen as it was; a key ends the program as the fatal error does.
     void waitForRoom();
     // At a wait: a window that has lost room since it was last asked is
-    // asked to grow again; true if it was.
-    bool askForRoom();
+    // asked for it again; true if it was.
+    bool askForRoomAgain();
     // The screen, or while the window lacks room a picture of it with the
-    // notice (and the wait for room's message).
+    // notice (and the wait for room's message and prompt).
     const TextScreen& pictureFor(const std::optional<WindowSize>& window);
     // Blank, the terminal given back, the console closed.
     void giveBack();
@@ -130,10 +134,13 @@ private:
     // lacks room: the screen with the notice of the room needed, and in the
     // wait for room the fatal error's message too.
     TextScreen picture_;
-    // The rows the display needs of the window: the screen's, or those a
-    // switch waits for.
-    int roomRows_ = TextScreen::normalRows;
-    bool waitingForRoom_ = false;
+    int rowsNeeded_ = TextScreen::normalRows;
+    // The prompt whose key ends the program, while it waits for that key:
+    // none, in the screen (the fatal error, the stop in the line editor), or
+    // on the picture alone (the wait for room). A window without room keeps
+    // it in sight.
+    enum class EndPrompt { None, OnScreen, OnPicture };
+    EndPrompt endPrompt_ = EndPrompt::None;
     // The size of the window when it was last asked to grow, until it has
     // room again.
     std::optional<WindowSize> askedToGrow_;

@@ -23,13 +23,14 @@ public:
     virtual ~ConsoleDevice() = default;
 
     // Records the terminal's state and switches it to the 80x25 colour
-    // display, asking a window too small for it to grow. Returns false if
-    // the window has no room for it yet (the display is entered all the same,
-    // and close() gives it back).
+    // display, asking the window for room for it as askForRoom does.
+    // Returns false if the window has no room for it yet (the display is
+    // entered all the same, and close() gives it back).
     virtual bool open() = 0;
-    // Asks the window to make room for 80 columns by `rows` rows; false if
-    // it has none yet.
-    virtual bool makeRoom(int rows) = 0;
+    // Room in the window for 80 columns by `rows` rows: a window without it
+    // is asked to grow and given a moment to. True if it has room then. The
+    // rows are the console's to know; the device keeps none of them.
+    virtual bool askForRoom(int rows) = 0;
     // The window's size as last taken in: at open, after a request to grow,
     // and at every resize that a call answered (a resize wakes
     // waitForInput). None where it cannot be read. The console needs it to

@@ -1,6 +1,8 @@
 #include "console/room_notice.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace clc {
 
@@ -14,34 +16,81 @@ std::string sizeText(int columns, int rows) {
     return std::to_string(columns) + "x" + std::to_string(rows);
 }
 
+// The ways of saying it, from the friendliest to the shortest, each in one
+// or two rows; the first that fits is shown.
+constexpr std::string_view windowMark = "{window}";
+constexpr std::string_view neededMark = "{needed}";
+constexpr std::array<std::array<std::string_view, 2>, 4> noticeForms{{
+    {"This window is {window}; CLC needs {needed}. Make it larger to go on.", ""},
+    {"This window is {window}; CLC needs {needed}.", "Make it larger to go on."},
+    {"Window {window}; CLC needs {needed}.", ""},
+    {"Window {window};", "CLC needs {needed}."},
+}};
+
+std::string filledIn(std::string_view row, std::string_view mark, const std::string& text) {
+    std::string filled(row);
+    if (const std::size_t at = filled.find(mark); at != std::string::npos) {
+        filled.replace(at, mark.size(), text);
+    }
+    return filled;
+}
+
+std::vector<std::string> linesOf(const std::array<std::string_view, 2>& form,
+                                 const std::string& window, const std::string& needed) {
+    std::vector<std::string> lines;
+    for (const std::string_view row : form) {
+        if (row.empty()) continue;
+        lines.push_back(filledIn(filledIn(row, windowMark, window), neededMark, needed));
+    }
+    return lines;
+}
+
+bool heldWhole(const std::vector<std::string>& lines, WindowSize window) {
+    return static_cast<int>(lines.size()) <= window.rows &&
+           std::all_of(lines.begin(), lines.end(), [&](const std::string& line) {
+               return static_cast<int>(line.size()) <= window.columns;
+           });
+}
+
 }  // namespace
 
-std::string roomNoticeText(WindowSize window, int rowsNeeded) {
-    return "This window is " + sizeText(window.columns, window.rows) + "; CLC needs " +
-           sizeText(TextScreen::columns, rowsNeeded) + ". Make it larger to go on.";
+std::vector<std::string> roomNoticeLines(WindowSize window, int rowsNeeded) {
+    const std::string windowSize = sizeText(window.columns, window.rows);
+    const std::string needed = sizeText(TextScreen::columns, rowsNeeded);
+    // The shortest form that the window's rows hold, should none fit whole.
+    std::vector<std::string> held;
+    for (const auto& form : noticeForms) {
+        std::vector<std::string> lines = linesOf(form, windowSize, needed);
+        if (heldWhole(lines, window)) return lines;
+        if (static_cast<int>(lines.size()) <= std::max(window.rows, 1)) held = std::move(lines);
+    }
+    for (std::string& line : held) {
+        line.resize(std::min(line.size(), static_cast<std::size_t>(std::max(window.columns, 0))));
+    }
+    return held;
 }
 
-int roomNoticeRow(const TextScreen& picture, WindowSize window) {
-    const int last = std::clamp(window.rows, 1, picture.rows());
-    const bool cursorThere =
-        picture.cursorShape() != CursorShape::Hidden && picture.cursorRow() == last;
-    return cursorThere && last > 1 ? last - 1 : last;
-}
+void drawRoomNotice(TextScreen& picture, WindowSize window, int rowsNeeded, bool promptShown) {
+    const std::vector<std::string> lines = roomNoticeLines(window, rowsNeeded);
+    const int lastRow = std::clamp(window.rows, 1, picture.rows());
+    const int firstRow = std::max(1, lastRow + 1 - static_cast<int>(lines.size()));
+    const bool cursorRead = promptShown || picture.cursorShape() != CursorShape::Hidden;
+    if (cursorRead && firstRow > 1 && picture.cursorRow() >= firstRow) {
+        picture.moveRowsUp(picture.cursorRow() - (firstRow - 1));
+    }
 
-void drawRoomNotice(TextScreen& picture, WindowSize window, int rowsNeeded) {
-    const std::string text = roomNoticeText(window, rowsNeeded);
-    const int width = std::clamp(window.columns, 0, TextScreen::columns);
-    const int row = roomNoticeRow(picture, window);
     const int cursorRow = picture.cursorRow();
     const int cursorColumn = picture.cursorColumn();
     const int foreground = picture.foreground();
-
     picture.setColours(noticeColour);
-    picture.placeCursor(row, 1);
-    for (int column = 1; column <= TextScreen::columns; ++column) {
-        const auto at = static_cast<std::size_t>(column - 1);
-        const bool inText = column <= width && at < text.size();
-        picture.putGlyph(inText ? static_cast<std::uint8_t>(text[at]) : std::uint8_t{' '});
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const std::string& line = lines[static_cast<std::size_t>(row - firstRow)];
+        picture.placeCursor(row, 1);
+        for (int column = 1; column <= TextScreen::columns; ++column) {
+            const auto at = static_cast<std::size_t>(column - 1);
+            picture.putGlyph(at < line.size() ? static_cast<std::uint8_t>(line[at])
+                                              : std::uint8_t{' '});
+        }
     }
     picture.setColours(foreground);
     picture.placeCursor(cursorRow, cursorColumn);

@@ -207,6 +207,16 @@ void TextScreen::tabTo(int column) {
     for (int i = 0; i < spaces; ++i) drawChar(' ');
 }
 
+void TextScreen::moveRowsUp(int count) {
+    count = std::clamp(count, 0, rows_);
+    if (count == 0) return;
+    const auto shift = static_cast<std::ptrdiff_t>(count * columns);
+    std::copy(cells_.begin() + shift, cells_.end(), cells_.begin());
+    std::fill(cells_.end() - shift, cells_.end(), Cell{});
+    cursorRow_ = std::max(1, cursorRow_ - count);
+    touch();
+}
+
 void TextScreen::clear() {
     std::fill(cells_.begin(), cells_.end(), Cell{});
     cursorRow_ = viewportTop();

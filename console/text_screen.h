@@ -100,6 +100,11 @@ public:
     void tabTo(int column);
     // Blanks every row; cursor to row 1, column 1.
     void clear();
+    // Moves every row up by `count`, the last row too: the top rows are
+    // lost, blank rows come in at the bottom, and the cursor moves with its
+    // row (never above row 1). For a picture of the screen that a window
+    // shorter than it must show from further down.
+    void moveRowsUp(int count);
 
     // Range-checked operations: they return false, changing nothing, for an
     // argument outside the documented range.

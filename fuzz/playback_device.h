@@ -76,8 +76,8 @@ public:
     // only way to its fatal error's status.
     bool refusedRoom() const { return refusedRoom_; }
 
-    bool open() override { return makeRoom(TextScreen::normalRows); }
-    bool makeRoom(int rows) override {
+    bool open() override { return askForRoom(TextScreen::normalRows); }
+    bool askForRoom(int rows) override {
         const bool room = hasRoom(window_, rows);
         refusedRoom_ |= !room;
         return room;

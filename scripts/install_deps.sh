@@ -8,6 +8,8 @@ set -euo pipefail
 want=(g++ cmake make pkg-config libncurses-dev scdoc)
 # What `cpack -G DEB` needs to find the package's Depends.
 packaging=(dpkg-dev file)
+# libc++ and GoogleTest's sources: the tests' build with clang and libc++.
+libcxx=(libc++-dev libc++abi-dev googletest)
 # ncurses-term, kitty-terminfo and foot-terminfo: more terminfo entries than
 # a fresh machine has, which the tests must not lean on (they read their own,
 # tests/terminfo/): with these installed they still pass; groff-base: the
@@ -26,7 +28,7 @@ testing=(libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev ncurses-term ki
 case "${1:-run}" in
 run) ;;
 package) want+=("${packaging[@]}") ;;
-test) want+=("${packaging[@]}" "${testing[@]}") ;;
+test) want+=("${packaging[@]}" "${testing[@]}" "${libcxx[@]}") ;;
 bench) want+=(libvterm-dev libbenchmark-dev less) ;;
 *)
     echo "usage: install_deps.sh run|package|test|bench" >&2

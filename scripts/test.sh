@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once in the development build (the benchmarks
-# are built too), once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# are built too), once under AddressSanitizer and UndefinedBehaviorSanitizer;
+# then the unit tests of a build with clang and libc++.
 # Every suite runs even when one before it failed; the last line sums them
 # all up, and the script fails if anything failed.
 set -uo pipefail
@@ -24,9 +25,11 @@ junit_count() {
     sed -n '/<testsuite/,/>/p' "$1" | grep -o "\b$2=\"[0-9]*\"" | head -n 1 | tr -dc 0-9
 }
 
-# Configures and builds a preset, then runs its tests and adds them up.
+# Configures and builds a preset, then runs its tests (those that ctest's
+# options $3... choose) and adds them up.
 ctest_suite() {
     local title=$1 preset=$2
+    shift 2
     local results="$top/build/$preset/test-results.xml"
     echo "== $title"
     rm -f "$results"
@@ -36,7 +39,7 @@ ctest_suite() {
         failed=$((failed + 1))
         return
     fi
-    ctest --preset "$preset" -j"$jobs" --output-junit "$results"
+    ctest --preset "$preset" -j"$jobs" --output-junit "$results" "$@"
     local status=$?
     if [ ! -s "$results" ]; then
         echo "$title: ctest ran no tests"
@@ -74,9 +77,11 @@ check_suite() {
 
 ctest_suite "tests" dev
 ctest_suite "tests under sanitizers" sanitizers
+# The C++ library of macOS and the BSDs: the whole build, its unit tests.
+ctest_suite "unit tests with clang and libc++" libcxx -L unit
 
-# The fuzz targets, each for a bounded time (CLC_FUZZ_SECONDS, 30), all at
-# once, where clang can build them with libFuzzer.
+# The fuzz targets, each for a bounded time (CLC_FUZZ_SECONDS, 30), CLC_JOBS
+# at a time, where clang can build them with libFuzzer.
 if bash scripts/fuzz.sh --available; then
     check_suite "fuzzers" bash scripts/fuzz.sh "${CLC_FUZZ_SECONDS:-30}"
 else

@@ -249,7 +249,14 @@ void SignalWatch::stop() {
 void SignalWatch::installStack() {
     if (!stack_) {
         stackSize_ = std::max(minimumStackSize, static_cast<std::size_t>(SIGSTKSZ));
+        // Left unwritten where the C++ library can: the stack is touched only
+        // when a crash handler runs, and costs no resident memory until then.
+        // (libc++ 14 has no make_unique_for_overwrite: there it is zeroed.)
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
         stack_ = std::make_unique_for_overwrite<std::byte[]>(stackSize_);
+#else
+        stack_ = std::make_unique<std::byte[]>(stackSize_);
+#endif
     }
     stack_t stack{};
     stack.ss_sp = stack_.get();

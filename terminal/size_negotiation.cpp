@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "codec/escape_sequences.h"
+#include "console/text_screen.h"
 #include "terminal/milliseconds_until.h"
 
 namespace clc {
@@ -23,7 +24,7 @@ constexpr int growPollMs = 20;
 
 void SizeNegotiation::begin() {
     own_ = read();
-    enlarged_ = false;
+    asked_.reset();
 }
 
 std::optional<WindowSize> SizeNegotiation::read() const {
@@ -39,15 +40,22 @@ std::optional<WindowSize> SizeNegotiation::read() const {
 }
 
 std::string SizeNegotiation::growRequest(const WindowSize& size, int rows) {
-    enlarged_ = true;
-    return escape::windowSizeRequest(std::max(size.rows, rows),
-                                     std::max(size.columns, minimumColumns));
+    asked_ = WindowSize{std::max(size.rows, rows), std::max(size.columns, TextScreen::columns)};
+    return escape::windowSizeRequest(asked_->rows, asked_->columns);
 }
 
-std::optional<WindowSize> SizeNegotiation::waitToFit(int rows, SignalInbox& signals) const {
+std::string SizeNegotiation::growRequestAgain(const std::optional<WindowSize>& size) {
+    if (!asked_ || hasRoom(size, asked_->rows)) return {};
+    return growRequest(*size, asked_->rows);
+}
+
+std::optional<WindowSize> SizeNegotiation::waitToGrow(SignalInbox& signals) const {
     std::optional<WindowSize> size = read();
+    if (!asked_) return size;
     const auto deadline = Clock::now() + growWait;
-    while (!hasRoom(size, rows) && Clock::now() < deadline && !signals.interrupts()) {
+    // Room for the rows asked is room for those the display needs: the
+    // request never asks for fewer.
+    while (!hasRoom(size, asked_->rows) && Clock::now() < deadline && !signals.interrupts()) {
         signals.sleep(std::min(growPollMs, millisecondsUntil(deadline)));
         size = read();
     }
@@ -55,15 +63,14 @@ std::optional<WindowSize> SizeNegotiation::waitToFit(int rows, SignalInbox& sign
 }
 
 std::string SizeNegotiation::giveBackRequest() const {
-    if (!enlarged_ || !own_) return {};
+    if (!asked_ || !own_) return {};
     return escape::windowSizeRequest(own_->rows, own_->columns);
 }
 
 std::string sizeProblemText(const WindowSize& size, int rows) {
     return "clc: the terminal is " + std::to_string(size.columns) + "x" +
            std::to_string(size.rows) + "; it needs at least " +
-           std::to_string(SizeNegotiation::minimumColumns) + " columns and " +
-           std::to_string(rows) + " rows";
+           std::to_string(TextScreen::columns) + " columns and " + std::to_string(rows) + " rows";
 }
 
 }  // namespace clc

@@ -50,7 +50,7 @@ TerminalDevice::~TerminalDevice() {
 // Opening and closing
 
 bool TerminalDevice::open() {
-    if (session_.display != Display::Closed) return hasRoom(size_, neededRows_);
+    if (session_.display != Display::Closed) return hasRoom(size_, TextScreen::normalRows);
 
     renderer_.setDialect(profile_.dialect);
     renderer_.setEraseFillsBackground(profile_.eraseFillsBackground);
@@ -68,7 +68,6 @@ bool TerminalDevice::open() {
     session_.outputNonBlocking = isNonBlocking(outputFd_);
     window_.begin();
     size_ = window_.read();
-    neededRows_ = SizeNegotiation::minimumRows;
     keys_.begin();
     questions_.forget();
     signals_.clear();
@@ -82,7 +81,7 @@ bool TerminalDevice::open() {
     keys_.startWakeup();
     askAtOpen();
     takeSize();
-    return roomFor(SizeNegotiation::minimumRows);
+    return askForRoom(TextScreen::normalRows);
 }
 
 void TerminalDevice::close() {
@@ -236,54 +235,35 @@ void TerminalDevice::giveBack() {
 
 // Tells the renderer the size it draws into; true if that changed, and the
 // renderer then repaints everything next. An unchanged size keeps the
-// picture: a window dragged about sends many SIGWINCHs.
+// picture: a window dragged about sends many SIGWINCHs. A window whose size
+// cannot be read is drawn into as if it were the screen's own size
+// (present).
 bool TerminalDevice::takeSize() {
     size_ = window_.read();
-    const WindowSize drawn =
-        size_.value_or(WindowSize{neededRows_, SizeNegotiation::minimumColumns});
-    return renderer_.setTerminalSize(drawn.rows, drawn.columns);
+    return size_ && renderer_.setTerminalSize(size_->rows, size_->columns);
 }
 
-// Asks a window too small for `rows` to grow and gives it a moment; true if
-// the display fits. Whatever is wrong is the caller's to say.
-bool TerminalDevice::negotiateSize(int rows) {
-    neededRows_ = rows;
+// A window without room for `rows` is asked to grow and given a moment to.
+// A stop that cut that moment short is answered at once: the resume asks
+// the window again. Whatever is wrong is the console's to say.
+bool TerminalDevice::askForRoom(int rows) {
     size_ = window_.read();
-    if (hasRoom(size_, rows)) {
-        if (!size_) takeSize();
-        return true;
-    }
-    // The display goes first, so that the window to be given back its size
-    // is one that was given the display; the crash handler's copy gives it
-    // back too.
-    const std::string request = window_.growRequest(*size_, rows);
-    showDisplay();
-    writer_.writeRequest(request);
-    window_.waitToFit(rows, signals_);
-    takeSize();
+    if (hasRoom(size_, rows)) return true;
+    sendGrowRequest(window_.growRequest(*size_, rows));
+    const PendingSignals& pending = signals_.collect();
+    if (!hasRoom(size_, rows) && pending.stop && pending.terminate == 0) answerSignals();
     return hasRoom(size_, rows);
 }
 
-bool TerminalDevice::makeRoom(int rows) {
-    return roomFor(std::max(rows, SizeNegotiation::minimumRows));
-}
-
-// The size negotiated for open() and makeRoom(). A
-// stop that cut the wait for the window short is answered at once; the
-// resume asks the window again.
-bool TerminalDevice::roomFor(int rows) {
-    bool fits = negotiateSize(rows);
-    const PendingSignals& pending = signals_.collect();
-    if (!fits && pending.stop && pending.terminate == 0) {
-        answerSignals();
-        fits = hasRoom(size_, rows);
-    }
-    return fits;
-}
-
-std::string TerminalDevice::sizeProblem() const {
-    if (hasRoom(size_, neededRows_)) return {};
-    return sizeProblemText(*size_, neededRows_);
+// Sends a grow request, made just before, and gives the window its moment
+// to grow. The display goes first, so that the window to be given back its
+// size is one that was given the display; the crash handler's copy, armed
+// again there, gives it back too.
+void TerminalDevice::sendGrowRequest(const std::string& request) {
+    showDisplay();
+    writer_.writeRequest(request);
+    window_.waitToGrow(signals_);
+    takeSize();
 }
 
 // ---------------------------------------------------------------------------
@@ -343,9 +323,12 @@ void TerminalDevice::resume() {
     // The stop gave the cursor shape back: no reset until one is sent again.
     changeDisplay(Display::Entered);
     // suspend() asked the window back to its own size, so it is asked to grow
-    // again. If it stays small, the console's wait for room or its notice
-    // says so: a failure here is no failure of open() or makeRoom().
-    negotiateSize(neededRows_);
+    // again as it was before. If it stays small, the console's wait for room
+    // or its notice says so: a failure here is no failure of open() or
+    // askForRoom().
+    if (const std::string again = window_.growRequestAgain(window_.read()); !again.empty()) {
+        sendGrowRequest(again);
+    }
     takeSize();
 }
 
@@ -364,6 +347,7 @@ void TerminalDevice::endForLostTerminal() {
 
 void TerminalDevice::present(const TextScreen& screen) {
     answerSignals();
+    if (!size_) renderer_.setTerminalSize(screen.rows(), TextScreen::columns);
     awaitFirstFrameAnswers();
     // Again, whole, after a stop that cut the frame short.
     do {

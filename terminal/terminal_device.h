@@ -52,7 +52,7 @@ public:
     // Takes the keyboard raw without dropping keys typed ahead, enters the
     // alternate screen, and asks a window smaller than 80x25 to grow.
     bool open() override;
-    bool makeRoom(int rows) override;
+    bool askForRoom(int rows) override;
     std::optional<WindowSize> windowSize() const override { return size_; }
     void present(const TextScreen& screen) override;
     void bell() override;
@@ -64,11 +64,6 @@ public:
     void waitForInput() override;
     void pause(std::chrono::milliseconds length) override;
     void close() override;
-
-    // Why the window lacks the room that the display last needed, ready for
-    // the standard error once the terminal is given back; empty while it
-    // has it (a window that grew after a failed open() or makeRoom() has).
-    std::string sizeProblem() const;
 
     // The status the program ends with when its input ends.
     static constexpr int inputEndedStatus = 129;
@@ -95,11 +90,9 @@ private:
     std::string restoreBytes() const;
     void armEmergency();
 
-    // Window size: negotiating it (does the display fit?) is apart from
-    // saying what is wrong with it.
-    bool negotiateSize(int rows);
-    bool roomFor(int rows);
+    // Window size: taking it in, and the request to grow with its moment.
     bool takeSize();
+    void sendGrowRequest(const std::string& request);
 
     // Signals and input end, answered in the flow.
     void answerSignals();
@@ -152,7 +145,6 @@ private:
         bool repaintDue = false;
     };
     Session session_;
-    int neededRows_ = SizeNegotiation::minimumRows;
     std::optional<WindowSize> size_;
 };
 

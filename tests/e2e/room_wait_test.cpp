@@ -187,5 +187,113 @@ TEST_P(RoomWaitSignal, IsAnsweredAsInEveryOtherWait) {
 INSTANTIATE_TEST_SUITE_P(Signals, RoomWaitSignal, ::testing::ValuesIn(roomSignals),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A terminal that grows the window as asked, but only a while after the
+// request: within the moment the program gives it, the program goes on as
+// in a window that had room, and the fatal error is never drawn.
+struct LateGrowth {
+    std::string_view name;
+    int rows, columns;  // the window the program starts in
+    bool closing;       // F2 at the first page; else the request is at start-up
+    ExpectedScreen (*then)();
+};
+
+void PrintTo(const LateGrowth& growth, std::ostream* out) {
+    *out << growth.name;
+}
+
+ExpectedScreen firstPage() {
+    return framePage(listingPage(1));
+}
+
+constexpr LateGrowth lateGrowths[] = {
+    {"StartUp80x24", 24, 80, false, firstPage},
+    {"ClosingScreen80x25", 25, 80, true, closingScreen},
+};
+
+class RoomGivenLate : public ::testing::TestWithParam<LateGrowth> {};
+
+TEST_P(RoomGivenLate, WithinTheMomentGoesOnWithoutTheFatalError) {
+    const LateGrowth& c = GetParam();
+    TerminalSession session(sized(c.rows, c.columns, SizeRequests::AnswerLate));
+    if (c.closing) {
+        ASSERT_TRUE(showsPage(session, 1));
+        ASSERT_TRUE(press(session, keys::f2));
+    }
+    ASSERT_TRUE(showsEventually(session, c.then()));
+    EXPECT_FALSE(session.wasShown([](const testing::VirtualTerminal& screen) {
+        return screen.contains("Illegal function call") || screen.contains("CLC needs");
+    })) << "the window was not given its moment to grow";
+    ASSERT_TRUE(session.send(keys::space));
+    if (c.closing) {
+        EXPECT_EQ(session.waitExit(), ExitStatus::exitedWith(0));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, RoomGivenLate, ::testing::ValuesIn(lateGrowths),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The notice stays whole however narrow the window: one row where its
+// sentence fits, else two, else a shorter text; each names both sizes.
+struct NarrowWindow {
+    std::string_view name;
+    int rows, columns;
+    std::string_view lastRows[2];  // the window's last two rows, as read
+};
+
+void PrintTo(const NarrowWindow& window, std::ostream* out) {
+    *out << window.name;
+}
+
+constexpr NarrowWindow narrowWindows[] = {
+    {"Columns60", 24, 60, {"This window is 60x24; CLC needs 80x25.", "Make it larger to go on."}},
+    {"Columns40Rows10",
+     10,
+     40,
+     {"This window is 40x10; CLC needs 80x25.", "Make it larger to go on."}},
+    {"Columns30Rows8", 8, 30, {"", "Window 30x8; CLC needs 80x25."}},
+    {"Columns20Rows6", 6, 20, {"Window 20x6;", "CLC needs 80x25."}},
+};
+
+class RoomNoticeWhole : public ::testing::TestWithParam<NarrowWindow> {};
+
+TEST_P(RoomNoticeWhole, InANarrowWindowAndTheFatalErrorAboveIt) {
+    const NarrowWindow& c = GetParam();
+    TerminalSession session(sized(c.rows, c.columns, SizeRequests::Ignore));
+    ASSERT_TRUE(session.waitForText(c.rows, c.lastRows[1])) << session.screen().dump();
+    EXPECT_EQ(session.rowText(c.rows - 1), c.lastRows[0]) << session.screen().dump();
+    EXPECT_EQ(session.rowText(c.rows), c.lastRows[1]);
+    EXPECT_EQ(session.rowText(2), std::string("Illegal function call").substr(0, c.columns));
+    EXPECT_EQ(pressUntilExit(session, keys::space), ExitStatus::exitedWith(255));
+    EXPECT_TRUE(terminalGivenBack(session));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, RoomNoticeWhole, ::testing::ValuesIn(narrowWindows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Ctrl+C in the letter question on the last row of a window shrunk to 12
+// rows: the picture moves up, so that "*Break*" and the prompt it asks a
+// key for stand above the notice before that key ends the program.
+TEST(RoomNotice, KeepsTheBreakAndItsPromptInSightInAShortWindow) {
+    TerminalSession session(sized(25, 80, SizeRequests::Ignore));
+    ASSERT_TRUE(showsPage(session, 1));
+    session.resize(12, 80);
+    ASSERT_TRUE(session.waitForText(12, roomNotice(80, 12, 25))) << session.screen().dump();
+    ASSERT_TRUE(session.send(keys::f4));
+    ASSERT_TRUE(session.waitUntil([&] {
+        return session.cursorVisible() && session.screen().contains(jumpQuestion);
+    })) << session.screen().dump();
+    ASSERT_TRUE(session.send("ab"));
+    ASSERT_TRUE(session.waitForText(11, std::string(jumpQuestion) + ":ab"))
+        << session.screen().dump();
+    ASSERT_TRUE(session.send(keys::ctrlC));
+
+    ASSERT_TRUE(session.waitForText(11, "Press any key to return to system"))
+        << session.screen().dump();
+    EXPECT_EQ(session.rowText(10), std::string(jumpQuestion) + ":ab*Break*");
+    EXPECT_EQ(session.rowText(12), roomNotice(80, 12, 25));
+    EXPECT_EQ(pressUntilExit(session, "q"), ExitStatus::exitedWith(0));
+    EXPECT_TRUE(terminalGivenBack(session));
+}
+
 }  // namespace
 }  // namespace clc::e2e

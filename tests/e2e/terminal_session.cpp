@@ -174,6 +174,7 @@ const std::string& TerminalSession::errors() {
 }
 
 bool TerminalSession::pump(std::chrono::milliseconds timeout) {
+    if (const auto due = applyLateSize()) timeout = std::min(timeout, *due);
     deliverDueReplies();
     if (!dueReplies_.empty()) {
         timeout = std::min(timeout,
@@ -214,9 +215,11 @@ void TerminalSession::show(std::string_view bytes) {
         const std::size_t end = pieceEnd(output_, begin);
         terminal_.feed(std::string_view(output_).substr(begin, end - begin));
         begin = end;
-        if (const auto request = terminal_.takeSizeRequest();
-            request && options_.sizeRequests == SizeRequests::Answer) {
-            applySize(*request, begin);
+        if (const auto request = terminal_.takeSizeRequest()) {
+            if (options_.sizeRequests == SizeRequests::Answer) applySize(*request, begin);
+            if (options_.sizeRequests == SizeRequests::AnswerLate) {
+                lateResize_ = LateResize{Clock::now() + lateSizeAnswer, *request};
+            }
         }
     }
     if (std::string replies = terminal_.takeReplies(); !replies.empty()) reply(std::move(replies));
@@ -294,6 +297,16 @@ void TerminalSession::applySize(testing::TerminalSize size, std::size_t offset) 
     ::ioctl(master_.get(), TIOCSWINSZ, &ws);
     terminal_.resize(size.rows, size.columns);
     resizes_.push_back({offset, size});
+}
+
+std::optional<std::chrono::milliseconds> TerminalSession::applyLateSize() {
+    if (!lateResize_) return std::nullopt;
+    if (Clock::now() < lateResize_->due) {
+        return std::chrono::milliseconds(millisecondsUntil(lateResize_->due));
+    }
+    applySize(lateResize_->size, output_.size());
+    lateResize_.reset();
+    return std::nullopt;
 }
 
 bool TerminalSession::send(std::string_view bytes, std::chrono::milliseconds timeout) {

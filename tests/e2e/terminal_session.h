@@ -76,9 +76,11 @@ inline constexpr std::string_view ctrlPageDown = "\x1b[6;5~";
 
 // How the session's terminal answers the program's window-size request.
 enum class SizeRequests {
-    Answer,  // resizes, as an xterm does
-    Ignore,  // stays as it is, as an xterm with window operations disabled
+    Answer,      // resizes, as an xterm does
+    AnswerLate,  // resizes lateSizeAnswer after the request, as a slow window manager may
+    Ignore,      // stays as it is, as an xterm with window operations disabled
 };
+inline constexpr std::chrono::milliseconds lateSizeAnswer{100};
 
 // How the session's terminal answers the program's questions. libvterm
 // answers each at once, the cursor's style among them; a real terminal may
@@ -216,12 +218,20 @@ private:
         std::size_t offset;  // in output_, where it took effect
         testing::TerminalSize size;
     };
+    // A request that AnswerLate takes effect on later.
+    struct LateResize {
+        std::chrono::steady_clock::time_point due;
+        testing::TerminalSize size;
+    };
 
     void start(const std::string& typeAhead);
     // Reads what is waiting within `timeout`; true if anything came.
     bool pump(std::chrono::milliseconds timeout);
     void show(std::string_view bytes);
     void applySize(testing::TerminalSize size, std::size_t offset);
+    // Applies a late answer to a size request once it is due; the time
+    // until it is due, if one is pending.
+    std::optional<std::chrono::milliseconds> applyLateSize();
     // The terminal's answers, shaped as the options say, then given when due.
     void reply(std::string replies);
     void deliverDueReplies();
@@ -239,6 +249,7 @@ private:
     testing::Fd errorPipe_;
     std::string errors_;
     std::vector<Resize> resizes_;
+    std::optional<LateResize> lateResize_;
     bool reading_ = true;
     struct DueReply {
         std::chrono::steady_clock::time_point due;

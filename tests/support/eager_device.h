@@ -15,7 +15,7 @@ namespace clc::testing {
 class EagerDevice final : public ConsoleDevice {
 public:
     bool open() override { return true; }
-    bool makeRoom(int) override { return true; }
+    bool askForRoom(int) override { return true; }
     std::optional<WindowSize> windowSize() const override { return std::nullopt; }
     // The revision of the last screen presented, so that presenting is work
     // whose result is kept.

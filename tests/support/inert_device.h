@@ -13,7 +13,7 @@ namespace clc::testing {
 class InertDevice final : public ConsoleDevice {
 public:
     bool open() override { return true; }
-    bool makeRoom(int) override { return true; }
+    bool askForRoom(int) override { return true; }
     std::optional<WindowSize> windowSize() const override { return std::nullopt; }
     void present(const TextScreen&) override {}
     void bell() override {}

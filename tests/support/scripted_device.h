@@ -68,9 +68,9 @@ public:
 
     bool open() override {
         ++opens;
-        return makeRoom(TextScreen::normalRows);
+        return askForRoom(TextScreen::normalRows);
     }
-    bool makeRoom(int rows) override {
+    bool askForRoom(int rows) override {
         if (hasRoom(window, rows)) return true;
         requests.push_back(rows);
         if (grantsRequests)

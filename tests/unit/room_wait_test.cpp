@@ -167,41 +167,42 @@ TEST_P(RoomWaitShows, TheFatalErrorAndTheRoomNeededThenAKeyEndsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, RoomWaitShows,
-    ::testing::Values(
-        Shown{"StartUp",
-              {24, 80},
-              {},
-              0,
-              2,
-              4,
-              24,
-              "This window is 80x24; CLC needs 80x25. Make it larger to go on."},
-        // The first page wait leaves the cursor on row 21.
-        Shown{"ClosingScreen",
-              {25, 80},
-              {fKey(2)},
-              1,
-              22,
-              24,
-              25,
-              "This window is 80x25; CLC needs 80x43. Make it larger to go on."},
-        Shown{"ClosingScreenWide",
-              {30, 120},
-              {fKey(2)},
-              1,
-              22,
-              24,
-              25,
-              "This window is 120x30; CLC needs 80x43. Make it larger to go on."},
-        Shown{"StartUpNarrowAndShort",
-              {10, 60},
-              {},
-              0,
-              2,
-              4,
-              10,
-              "This window is 60x10; CLC needs 80x25. Make it larger to go"},
-        Shown{"StartUpTooSmallForAll", {3, 20}, {}, 0, 2, 0, 3, "This window is 20x3;"}),
+    ::testing::Values(Shown{"StartUp",
+                            {24, 80},
+                            {},
+                            0,
+                            2,
+                            4,
+                            24,
+                            "This window is 80x24; CLC needs 80x25. Make it larger to go on."},
+                      // The first page wait leaves the cursor on row 21.
+                      Shown{"ClosingScreen",
+                            {25, 80},
+                            {fKey(2)},
+                            1,
+                            22,
+                            24,
+                            25,
+                            "This window is 80x25; CLC needs 80x43. Make it larger to go on."},
+                      Shown{"ClosingScreenWide",
+                            {30, 120},
+                            {fKey(2)},
+                            1,
+                            22,
+                            24,
+                            25,
+                            "This window is 120x30; CLC needs 80x43. Make it larger to go on."},
+                      // The notice in two rows, the first of them here.
+                      Shown{"StartUpNarrowAndShort",
+                            {10, 60},
+                            {},
+                            0,
+                            2,
+                            4,
+                            9,
+                            "This window is 60x10; CLC needs 80x25."},
+                      // The prompt moved up into sight, above the notice's two rows.
+                      Shown{"StartUpTooSmallForAll", {3, 20}, {}, 0, 0, 1, 2, "Window 20x3;"}),
     [](const ::testing::TestParamInfo<Shown>& param) { return param.param.name; });
 
 // A window shrunk below the listing's rows before F2: the message moves up
@@ -338,23 +339,35 @@ TEST(RoomNotice, IsBrightWhiteOnAPictureOfAnotherColour) {
     EXPECT_GT(glyphs, 0) << "no notice on the window's last row";
 }
 
-// And the picture's cursor and colour stay as they were for what is written
-// after it.
-TEST(RoomNotice, GivesWayToTheRowWhereTheCursorIsShown) {
+// The line editor's row stays in sight: the picture moves up, just far
+// enough to show it above the notice; a hidden cursor moves nothing. The
+// picture's cursor and colour stay as they were for what is written after.
+TEST(RoomNotice, MovesThePictureUpToShowTheRowWhereTheCursorIsShown) {
     TextScreen picture;
     picture.setColours(pictureColour);
-    picture.placeCursor(12, 9);
+    picture.placeCursor(12, 1);
+    picture.write("Enter a letter to jump to:");
+    picture.placeCursor(11, 1);
+    picture.write("above");
+    picture.placeCursor(12, 27);
     picture.setCursorShape(CursorShape::Block);
+    TextScreen hidden = picture;
     drawRoomNotice(picture, {12, 40}, 25);
-    EXPECT_EQ(trimmed(picture, 11), "This window is 40x12; CLC needs 80x25. M");
-    EXPECT_EQ(trimmed(picture, 12), "");
-    EXPECT_EQ(picture.cursorRow(), 12);
-    EXPECT_EQ(picture.cursorColumn(), 9);
+    EXPECT_EQ(trimmed(picture, 9), "above");
+    EXPECT_EQ(trimmed(picture, 10), "Enter a letter to jump to:");
+    EXPECT_EQ(trimmed(picture, 11), "This window is 40x12; CLC needs 80x25.");
+    EXPECT_EQ(trimmed(picture, 12), "Make it larger to go on.");
+    EXPECT_EQ(picture.cursorRow(), 10);
+    EXPECT_EQ(picture.cursorColumn(), 27);
     EXPECT_EQ(picture.foreground(), pictureColour);
 
-    picture.setCursorShape(CursorShape::Hidden);
-    drawRoomNotice(picture, {12, 40}, 25);
-    EXPECT_EQ(trimmed(picture, 12), "This window is 40x12; CLC needs 80x25. M");
+    hidden.setCursorShape(CursorShape::Hidden);
+    drawRoomNotice(hidden, {12, 40}, 25);
+    EXPECT_EQ(trimmed(hidden, 10), "");
+    EXPECT_EQ(trimmed(hidden, 11), "This window is 40x12; CLC needs 80x25.");
+    EXPECT_EQ(trimmed(hidden, 12), "Make it larger to go on.");
+    EXPECT_EQ(hidden.cursorRow(), 12);
+    EXPECT_EQ(hidden.foreground(), pictureColour);
 }
 
 }  // namespace

@@ -117,8 +117,8 @@ struct SizeCase {
     const char* name;
     Size initial;
     bool obeysResize;
-    int rowsNeeded;  // 25 is what open() needs; more is a makeRoom()
-    bool fits;
+    int rowsNeeded;  // 25 is what open() needs; more is an askForRoom()
+    bool room;
     const char* request;  // the window-size request sent, if any
     const char* problem;
 };
@@ -165,9 +165,12 @@ TEST_P(TerminalDeviceSize, GrowsWhatIsTooSmallAndGivesItBack) {
     FakeTerminal terminal(c.initial, c.obeysResize);
     TerminalDevice device(terminal.slave(), terminal.slave());
     const bool opened = device.open();
-    const bool fits = c.rowsNeeded == 25 ? opened : opened && device.makeRoom(c.rowsNeeded);
-    EXPECT_EQ(fits, c.fits);
-    EXPECT_EQ(device.sizeProblem(), c.problem);
+    const bool room = c.rowsNeeded == 25 ? opened : opened && device.askForRoom(c.rowsNeeded);
+    EXPECT_EQ(room, c.room);
+    EXPECT_EQ(hasRoom(device.windowSize(), c.rowsNeeded), c.room) << "the size it says it has";
+    if (!room) {
+        EXPECT_EQ(sizeProblemText(*device.windowSize(), c.rowsNeeded), c.problem);
+    }
 
     const std::string sent = terminal.output();
     if (c.request != nullptr) {
@@ -187,15 +190,13 @@ TEST_P(TerminalDeviceSize, GrowsWhatIsTooSmallAndGivesItBack) {
 INSTANTIATE_TEST_SUITE_P(Windows, TerminalDeviceSize, ::testing::ValuesIn(sizeCases),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-// The console waits for room in waitForInput: a resize wakes it, the size
-// it then reports is the new one, and a window that grew has no size
-// problem left to tell.
-TEST(TerminalDeviceSize, AResizeWakesTheWaitAndAWindowThatGrewHasNoProblem) {
+// The console waits for room in waitForInput: a resize wakes it, and the
+// size it then reports is the new one.
+TEST(TerminalDeviceSize, AResizeWakesTheWaitAndTheNewSizeIsTheOneReported) {
     FakeTerminal terminal({24, 80}, false);
     TerminalDevice device(terminal.slave(), terminal.slave());
     ASSERT_FALSE(device.open());
     EXPECT_EQ(device.windowSize(), (WindowSize{24, 80}));
-    EXPECT_NE(device.sizeProblem(), "");
 
     terminal.resize({30, 80});
     ::raise(SIGWINCH);
@@ -205,7 +206,6 @@ TEST(TerminalDeviceSize, AResizeWakesTheWaitAndAWindowThatGrewHasNoProblem) {
         EXPECT_FALSE(watchdog.fired()) << "the resize did not end the wait";
     }
     EXPECT_EQ(device.windowSize(), (WindowSize{30, 80}));
-    EXPECT_EQ(device.sizeProblem(), "");
     device.close();
 }
 

@@ -124,7 +124,7 @@ TEST(TerminalDeviceSignals, AnEndingSignalTakenInKeepsItsPlaceUntilAnswered) {
     ASSERT_TRUE(device.open());
     device.present(TextScreen{});
     ASSERT_EQ(::raise(SIGTERM), 0);
-    EXPECT_FALSE(device.makeRoom(TextScreen::tallRows));
+    EXPECT_FALSE(device.askForRoom(TextScreen::tallRows));
     ASSERT_EQ(::raise(SIGHUP), 0);
     EXPECT_EQ(statusOfATake(device), 128 + SIGTERM);
 }
