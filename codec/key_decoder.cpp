@@ -29,7 +29,13 @@
 //   CSI 201 ~) give no key either.
 // - While answers are awaited, a pause never cuts what may still become one
 //   (ESC, ESC [ with digits, ';' and '?', ESC P ...): the link may hold the
-//   rest of an answer longer than a key's bytes ever are.
+//   rest of an answer longer than a key's bytes ever are. Nor does it cut
+//   what outgrew maxSequence with an answer's bytes so far (a string ESC P
+//   0/1 $ r, or ESC [ with digits, ';' and '?'): the rest of it, digits,
+//   letters and spaces, would otherwise read as keys.
+// - A string from the terminal longer than maxSequence answers nothing; it
+//   is dropped up to its terminator (BEL or ESC \, however the reads split
+//   the two), a control byte that begins the next key, or a pause.
 // - A well-formed sequence that names no key here is one key::Unknown. So is
 //   a sequence cut short by a control or non-ASCII byte (that byte then
 //   starts the next key), one longer than maxSequence (the rest of it is
@@ -460,6 +466,17 @@ constexpr bool isMiddleByte(unsigned char c) {
     return c >= 0x20 && c <= 0x3F;
 }
 
+// What may be the start of an answer still on its way: ESC alone, ESC [ with
+// only the bytes of DECXCPR, CPR and DA1 after it, or ESC P.
+bool mayBeAnswer(std::string_view bytes) {
+    if (bytes.empty() || static_cast<unsigned char>(bytes[0]) != escape) return false;
+    if (bytes.size() == 1) return true;
+    if (bytes[1] == 'P') return true;
+    if (bytes[1] != '[') return false;
+    return std::all_of(bytes.begin() + 2, bytes.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || c == ';' || c == '?'; });
+}
+
 // ESC [ [ A..E, the Linux console's F1..F5.
 std::optional<Step> decodeLinuxFunctionKey(std::string_view bytes, bool atPause) {
     if (bytes.size() < 4) {
@@ -492,7 +509,11 @@ std::optional<Step> decodeSequence(std::string_view bytes, bool atPause, bool an
         // Past the cap the sequence is one unknown key, whatever its end;
         // the tail keeps only what is needed to find that end.
         if (i == KeyDecoder::maxSequence) {
-            return Step{i, nothing(), KeyDecoder::OverlongTail{rxvtDigits}};
+            using Tail = KeyDecoder::OverlongTail;
+            const Tail tail = rxvtDigits                        ? Tail::Digits
+                              : mayBeAnswer(bytes.substr(0, i)) ? Tail::AnswerBytes
+                                                                : Tail::Other;
+            return Step{i, nothing(), tail};
         }
         const auto c = static_cast<unsigned char>(bytes[i]);
         if (endsSequence(c, rxvtDigits)) {
@@ -544,7 +565,7 @@ std::optional<Step> decodeControlString(std::string_view bytes, bool atPause) {
     }
     for (std::size_t i = statusReplyStart; i < bytes.size(); ++i) {
         if (i == KeyDecoder::maxSequence) {
-            return Step{i, nothing(), KeyDecoder::OverlongTail{false, true}};
+            return Step{i, nothing(), KeyDecoder::OverlongTail::ControlString};
         }
         const auto c = static_cast<unsigned char>(bytes[i]);
         const std::string_view body = bytes.substr(statusReplyStart, i - statusReplyStart);
@@ -559,17 +580,6 @@ std::optional<Step> decodeControlString(std::string_view bytes, bool atPause) {
     }
     if (!atPause) return std::nullopt;
     return Step{bytes.size(), nothing()};
-}
-
-// What may be the start of an answer still on its way: ESC alone, ESC [ with
-// only the bytes of DECXCPR, CPR and DA1 after it, or ESC P.
-bool mayBeAnswer(std::string_view bytes) {
-    if (bytes.empty() || static_cast<unsigned char>(bytes[0]) != escape) return false;
-    if (bytes.size() == 1) return true;
-    if (bytes[1] == 'P') return true;
-    if (bytes[1] != '[') return false;
-    return std::all_of(bytes.begin() + 2, bytes.end(),
-                       [](char c) { return (c >= '0' && c <= '9') || c == ';' || c == '?'; });
 }
 
 // ESC ESC ...: Alt with a key sequence, or the Esc key.
@@ -709,7 +719,7 @@ void KeyDecoder::decode(bool atPause, std::vector<KeyPress>& out) {
     std::string_view rest = partial_;
     while (!rest.empty()) {
         if (tail_) {
-            swallow(rest, out);
+            if (!swallow(rest, out)) break;
             continue;
         }
         // An answer on its way is waited for past the pause.
@@ -728,45 +738,61 @@ void KeyDecoder::decode(bool atPause, std::vector<KeyPress>& out) {
         rest.remove_prefix(step->length);
     }
     partial_.erase(0, partial_.size() - rest.size());
-    if (atPause && tail_) endTail(out);
+    // While answers are awaited, what had the bytes of one is waited for
+    // past the pause, as it is while short: what follows is its own, never
+    // keys.
+    const bool answerBytes = tail_ == OverlongTail::ControlString ||
+                             tail_ == OverlongTail::Digits || tail_ == OverlongTail::AnswerBytes;
+    if (atPause && tail_ && !(answersAwaited_ && answerBytes)) {
+        // An Esc kept in case '\' follows goes with the string it ends.
+        partial_.clear();
+        endTail(out);
+    }
 }
 
-void KeyDecoder::swallow(std::string_view& rest, std::vector<KeyPress>& out) {
+bool KeyDecoder::swallow(std::string_view& rest, std::vector<KeyPress>& out) {
     while (!rest.empty()) {
         const auto c = static_cast<unsigned char>(rest.front());
-        if (tail_->controlString) {
-            // Up to BEL or ST; any other ESC, or one that the read ended
-            // on, begins the next key.
-            if (c == bellByte || (c == escape && rest.size() > 1 && rest[1] == '\\')) {
+        if (*tail_ == OverlongTail::ControlString) {
+            // Up to BEL or ST. An Esc that the read ended on waits for the
+            // next byte, which tells ST from the Esc of the next key.
+            if (c == escape && rest.size() == 1) return false;
+            if (c == bellByte || (c == escape && rest[1] == '\\')) {
                 rest.remove_prefix(c == bellByte ? 1 : 2);
                 endTail(out);
-                return;
+                return true;
             }
             if (c < 0x20 || c >= 0x7F) {
                 endTail(out);
-                return;
+                return true;
             }
             rest.remove_prefix(1);
             continue;
         }
-        if (endsSequence(c, tail_->rxvtDigits)) {
+        if (endsSequence(c, *tail_ == OverlongTail::Digits)) {
             rest.remove_prefix(1);
             endTail(out);
-            return;
+            return true;
         }
         // A control or non-ASCII byte cuts the sequence short and begins the
         // next key.
         if (!isMiddleByte(c)) {
             endTail(out);
-            return;
+            return true;
         }
-        if (c < '0' || c > '9') tail_->rxvtDigits = false;
+        const bool digit = c >= '0' && c <= '9';
+        if (*tail_ == OverlongTail::Digits && !digit) {
+            tail_ = c == ';' || c == '?' ? OverlongTail::AnswerBytes : OverlongTail::Other;
+        } else if (*tail_ == OverlongTail::AnswerBytes && !digit && c != ';' && c != '?') {
+            tail_ = OverlongTail::Other;
+        }
         rest.remove_prefix(1);
     }
+    return true;
 }
 
 void KeyDecoder::endTail(std::vector<KeyPress>& out) {
-    const bool key = !tail_->controlString;
+    const bool key = tail_ != OverlongTail::ControlString;
     tail_.reset();
     if (key) out.push_back(KeyPress::extended(key::Unknown));
 }

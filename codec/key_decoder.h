@@ -67,20 +67,25 @@ public:
 
     // What is known of a sequence that outgrew the cap on what is kept, while
     // its end has not come: it is one unknown key whatever else it holds, and
-    // its end is found from these facts alone, never from dropped bytes.
-    struct OverlongTail {
-        // Its parameters so far are only digits, so rxvt's '$' ends it.
-        bool rxvtDigits = false;
+    // its end is found from this alone, never from dropped bytes.
+    enum class OverlongTail {
+        // CSI with only digits so far: rxvt's '$' ends it.
+        Digits,
+        // CSI with only digits, ';' and '?' so far: the bytes of an answer.
+        AnswerBytes,
+        // Any other CSI or SS3 sequence.
+        Other,
         // A control string (DCS), which only its terminator ends; it gives
         // no key.
-        bool controlString = false;
+        ControlString,
     };
 
 private:
     // Decodes what `partial_` holds; at a pause nothing is left waiting.
     void decode(bool atPause, std::vector<KeyPress>& out);
-    // Takes the bytes of the overlong sequence's tail up to its end.
-    void swallow(std::string_view& rest, std::vector<KeyPress>& out);
+    // Takes the bytes of the overlong sequence's tail up to its end; false
+    // where what is left must wait for the next read.
+    bool swallow(std::string_view& rest, std::vector<KeyPress>& out);
     void endTail(std::vector<KeyPress>& out);
 
     // The bytes of one incomplete key press.

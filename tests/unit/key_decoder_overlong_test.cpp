@@ -66,6 +66,18 @@ const struct OverlongCase {
     {"just within the cap",
      "\x1b[" + std::string(cap - 5, '0') + "11~",
      {KeyPress::extended(key::F1)}},
+    // A status string from the terminal longer than the cap is dropped up
+    // to its terminator, even where a read ends between ESC and '\\'.
+    {"overlong status string",
+     "\x1bP1$r2" + std::string(cap, 'F') + " p\x1b\\x",
+     {KeyPress::character('x')}},
+    {"overlong status string ended by BEL",
+     "\x1bP0$r" + std::string(cap, '@') + "\ax",
+     {KeyPress::character('x')}},
+    // An Esc that is no terminator begins the next key.
+    {"overlong status string cut short by a key",
+     "\x1bP1$r" + std::string(cap, '1') + "\x1b[A",
+     {KeyPress::extended(key::Up)}},
 };
 
 TEST(KeyDecoderOverlong, SameKeysWhateverTheReads) {
@@ -79,6 +91,39 @@ TEST(KeyDecoderOverlong, SameKeysWhateverTheReads) {
                 EXPECT_EQ(describe(decodeInReads(c.bytes, {at, second})), describe(c.keys))
                     << "split at " << at << " and " << second;
             }
+        }
+    }
+}
+
+// While answers are awaited, a pause cuts nothing with an answer's bytes,
+// however long: what comes after the pause is still its own, never keys (the
+// spaces, letters and digits of a string would page and jump the listing).
+TEST(KeyDecoderOverlong, AwaitedAnswerBytesOutlastAPauseAnywhere) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        Keys keys;
+    } cases[] = {
+        {"status string", "\x1bP1$r2" + std::string(cap + 8, 'F') + " p\x1b\\", {}},
+        {"status string ended by BEL", "\x1bP0$r" + std::string(cap, ' ') + "\a", {}},
+        {"device attributes", "\x1b[?" + std::string(cap, '6') + ";1;22c", {unknownKey}},
+        {"position report", "\x1b[" + std::string(cap, '1') + ";2R", {unknownKey}},
+    };
+    for (const auto& c : cases) {
+        Keys expected = c.keys;
+        expected.push_back(KeyPress::character('x'));
+        for (std::size_t at = 1; at < c.bytes.size(); ++at) {
+            SCOPED_TRACE(std::string(c.name) + ", pause after " + std::to_string(at));
+            KeyDecoder decoder;
+            decoder.expectAnswers(true);
+            Keys keys;
+            decoder.feed(std::string_view(c.bytes).substr(0, at), keys);
+            decoder.timeout(keys);
+            EXPECT_TRUE(decoder.pending());
+            decoder.feed(c.bytes.substr(at) + "x", keys);
+            decoder.timeout(keys);
+            EXPECT_EQ(describe(keys), describe(expected));
+            EXPECT_FALSE(decoder.pending());
         }
     }
 }
