@@ -1,5 +1,6 @@
 #include "app/bash_completion.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -44,9 +45,9 @@ std::vector<std::string_view> acronyms() {
     std::vector<std::string_view> found;
     for (std::size_t index = 0; index < catalogue::size(); ++index) {
         const std::string_view acronym = catalogue::at(index).acronym;
-        bool seen = false;
-        for (const std::string_view earlier : found) seen = seen || earlier == acronym;
-        if (!seen) found.push_back(acronym);
+        if (std::find(found.begin(), found.end(), acronym) == found.end()) {
+            found.push_back(acronym);
+        }
     }
     return found;
 }
