@@ -54,10 +54,19 @@ double linearLight(std::uint32_t value) {
     return share <= 0.04045 ? share / 12.92 : std::pow((share + 0.055) / 1.055, 2.4);
 }
 
+// The relative luminance of each palette colour, worked out once: the
+// renderer asks whenever the cursor comes to rest on a blank.
 double relativeLuminance(int index) {
-    const std::uint32_t rgb = pcPalette[static_cast<std::size_t>(index & 15)];
-    return 0.2126 * linearLight((rgb >> 16) & 0xFF) + 0.7152 * linearLight((rgb >> 8) & 0xFF) +
-           0.0722 * linearLight(rgb & 0xFF);
+    static const std::array<double, 16> luminances = [] {
+        std::array<double, 16> all{};
+        for (std::size_t at = 0; at < all.size(); ++at) {
+            const std::uint32_t rgb = pcPalette[at];
+            all[at] = 0.2126 * linearLight((rgb >> 16) & 0xFF) +
+                      0.7152 * linearLight((rgb >> 8) & 0xFF) + 0.0722 * linearLight(rgb & 0xFF);
+        }
+        return all;
+    }();
+    return luminances[static_cast<std::size_t>(index & 15)];
 }
 
 constexpr double readableContrast = 3.0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
 
 namespace clc {
 
@@ -18,31 +17,14 @@ std::string sizeText(int columns, int rows) {
 
 // The ways of saying it, from the friendliest to the shortest, each in one
 // or two rows; the first that fits is shown.
-constexpr std::string_view windowMark = "{window}";
-constexpr std::string_view neededMark = "{needed}";
-constexpr std::array<std::array<std::string_view, 2>, 4> noticeForms{{
-    {"This window is {window}; CLC needs {needed}. Make it larger to go on.", ""},
-    {"This window is {window}; CLC needs {needed}.", "Make it larger to go on."},
-    {"Window {window}; CLC needs {needed}.", ""},
-    {"Window {window};", "CLC needs {needed}."},
-}};
-
-std::string filledIn(std::string_view row, std::string_view mark, const std::string& text) {
-    std::string filled(row);
-    if (const std::size_t at = filled.find(mark); at != std::string::npos) {
-        filled.replace(at, mark.size(), text);
-    }
-    return filled;
-}
-
-std::vector<std::string> linesOf(const std::array<std::string_view, 2>& form,
-                                 const std::string& window, const std::string& needed) {
-    std::vector<std::string> lines;
-    for (const std::string_view row : form) {
-        if (row.empty()) continue;
-        lines.push_back(filledIn(filledIn(row, windowMark, window), neededMark, needed));
-    }
-    return lines;
+std::array<std::vector<std::string>, 4> noticeForms(const std::string& window,
+                                                    const std::string& needed) {
+    return {{
+        {"This window is " + window + "; CLC needs " + needed + ". Make it larger to go on."},
+        {"This window is " + window + "; CLC needs " + needed + ".", "Make it larger to go on."},
+        {"Window " + window + "; CLC needs " + needed + "."},
+        {"Window " + window + ";", "CLC needs " + needed + "."},
+    }};
 }
 
 bool heldWhole(const std::vector<std::string>& lines, WindowSize window) {
@@ -59,8 +41,7 @@ std::vector<std::string> roomNoticeLines(WindowSize window, int rowsNeeded) {
     const std::string needed = sizeText(TextScreen::columns, rowsNeeded);
     // The shortest form that the window's rows hold, should none fit whole.
     std::vector<std::string> held;
-    for (const auto& form : noticeForms) {
-        std::vector<std::string> lines = linesOf(form, windowSize, needed);
+    for (std::vector<std::string>& lines : noticeForms(windowSize, needed)) {
         if (heldWhole(lines, window)) return lines;
         if (static_cast<int>(lines.size()) <= std::max(window.rows, 1)) held = std::move(lines);
     }

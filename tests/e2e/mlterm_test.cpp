@@ -37,10 +37,7 @@ TEST_F(Mlterm, TheLineEditorShowsWhatIsTypedAndTheJumpShowsItsPage) {
     ASSERT_TRUE(pressed(mlterm, {"Return"}));
     ASSERT_TRUE(showsEventually(mlterm, jumpPage(resumeOf('M'))));
 
-    ASSERT_TRUE(pressed(mlterm, {"F4"}));
-    ASSERT_TRUE(showsEventually(mlterm, questionScreen()));
-    ASSERT_TRUE(pressed(mlterm, {"c", "Return"}));
-    ASSERT_TRUE(showsEventually(mlterm, jumpPage(resumeOf('C'))));
+    ASSERT_TRUE(jumpsWith(mlterm, "F4", "c", 'C'));
     ASSERT_TRUE(pressed(mlterm, {"space"}));
     ASSERT_TRUE(showsEventually(mlterm, framePage(pageFrom(resumeOf('C'), 2))));
 

@@ -45,10 +45,7 @@ TEST_F(Rxvt, WalksTheShiftAndCtrlFunctionKeysAndHomeAndEnd) {
     ASSERT_TRUE(pressed(rxvt, {"Return"}));
     ASSERT_TRUE(showsEventually(rxvt, jumpPage(resumeOf('M'))));
 
-    ASSERT_TRUE(pressed(rxvt, {"ctrl+F4"}));
-    ASSERT_TRUE(showsEventually(rxvt, questionScreen()));
-    ASSERT_TRUE(pressed(rxvt, {"c", "Return"}));
-    ASSERT_TRUE(showsEventually(rxvt, jumpPage(resumeOf('C'))));
+    ASSERT_TRUE(jumpsWith(rxvt, "ctrl+F4", "c", 'C'));
 
     ASSERT_TRUE(pressed(rxvt, {"ctrl+F2"}));
     ASSERT_TRUE(showsEventually(rxvt, closingScreen()));

@@ -13,6 +13,7 @@
 
 #include "tests/e2e/session_checks.h"
 #include "tests/e2e/terminal_session.h"
+#include "tests/support/eventually.h"
 
 namespace clc::e2e {
 namespace {
@@ -70,10 +71,7 @@ TEST_P(StalledTerminal, SignalEndsOrStopsTheProgramWithTheSettingsGivenBack) {
     if (c.status) {
         EXPECT_EQ(session.waitExit(endsWithin), *c.status);
     } else {
-        const auto deadline = std::chrono::steady_clock::now() + endsWithin;
-        while (processState(session.pid()) != 'T' && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(1ms);
-        }
+        testing::eventually([&] { return processState(session.pid()) == 'T'; }, endsWithin);
         EXPECT_EQ(processState(session.pid()), 'T') << "the program never stopped";
     }
     EXPECT_TRUE(sameSettings(session.settingsBefore(), session.settingsNow()))

@@ -75,6 +75,22 @@ constexpr auto timeout = 10s;
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult jumpsWith(XTerminal& terminal, std::string_view key,
+                                     std::string_view letter, char section) {
+    const auto trace = [&] {
+        return " (" + std::string(key) + ", then " + std::string(letter) + ")";
+    };
+    if (auto asks = pressed(terminal, {key}); !asks) return asks << trace();
+    if (auto asked = showsEventually(terminal, questionScreen()); !asked) return asked << trace();
+    if (auto answered = pressed(terminal, {letter, "Return"}); !answered) {
+        return answered << trace();
+    }
+    if (auto jumped = showsEventually(terminal, jumpPage(resumeOf(section))); !jumped) {
+        return jumped << trace();
+    }
+    return ::testing::AssertionSuccess();
+}
+
 std::optional<int> pressUntilExit(XTerminal& terminal, std::string_view key) {
     pollUntil(
         [&] {

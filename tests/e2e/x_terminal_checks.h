@@ -52,6 +52,10 @@ struct LineEdit {
 // Types each edit's keys in turn at the letter jump's question, and waits
 // until the question shows the line they leave.
 ::testing::AssertionResult editsTheLine(XTerminal& terminal, std::span<const LineEdit> edits);
+// `key` asks the letter jump's question, and `letter` with Return answers
+// it: the page that section's entries begin on shows.
+::testing::AssertionResult jumpsWith(XTerminal& terminal, std::string_view key,
+                                     std::string_view letter, char section);
 // The closing screen's last key: keys are dropped during a short pause
 // before it is read, so it is offered until the program ends. Its status,
 // or nothing if it did not end.

@@ -68,11 +68,7 @@ TEST_F(Xterm, WalksThePagesTheFunctionKeysAndTheLineEditor) {
         char section;
     } jumps[] = {{"shift+F4", "c", 'C'}, {"ctrl+F4", "j", 'J'}, {"alt+F4", "w", 'W'}};
     for (const auto& jump : jumps) {
-        SCOPED_TRACE(std::string(jump.key));
-        ASSERT_TRUE(pressed(xterm, {jump.key}));
-        ASSERT_TRUE(showsEventually(xterm, questionScreen()));
-        ASSERT_TRUE(pressed(xterm, {jump.answer, "Return"}));
-        ASSERT_TRUE(showsEventually(xterm, jumpPage(resumeOf(jump.section))));
+        ASSERT_TRUE(jumpsWith(xterm, jump.key, jump.answer, jump.section));
     }
 
     ASSERT_TRUE(pressed(xterm, {"F2"}));

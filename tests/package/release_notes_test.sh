@@ -9,16 +9,8 @@
 # Usage: release_notes_test.sh news|changelog SOURCE_DIR SCRATCH_DIR
 set -euo pipefail
 mode=$1
-source=$2
-scratch=$3
+. "$(dirname "$0")/script_scratch.sh" "$2" "$3"
 here="$source/tests/package/release_notes"
-rm -rf "$scratch"
-mkdir -p "$scratch"
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 case $mode in
 news)

@@ -319,11 +319,12 @@ private:
 // Output taken until it holds `wanted`, or the patience runs out.
 inline std::string outputUntil(FakeTerminal& terminal, std::string_view wanted) {
     std::string taken;
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (taken.find(wanted) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        taken += terminal.output();
-        std::this_thread::sleep_for(5ms);
-    }
+    eventually(
+        [&] {
+            taken += terminal.output();
+            return taken.find(wanted) != std::string::npos;
+        },
+        patience, 5ms);
     EXPECT_NE(taken.find(wanted), std::string::npos) << "never came: " << wanted.substr(1);
     return taken;
 }

@@ -29,7 +29,7 @@ using testing::ext;
 // Longer than the pause that makes a lone Esc the Esc key.
 constexpr auto longPause = KeyDecoder::escapeTimeout + 20ms;
 
-const KeyPress shiftF3 = KeyPress::extended(key::ShiftF1 + 2);
+const KeyPress shiftF3 = testing::shiftFKey(3);
 
 struct Pipe {
     Pipe() {
