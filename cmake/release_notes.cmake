@@ -14,12 +14,16 @@ function(clc_latest_release news version_var date_var)
 endfunction()
 
 # Stops the configuration unless the latest release in NEWS is VERSION, the
-# project's: a release is made with its notes.
+# project's: a release is made with its notes. A third argument names the
+# variable that gets that release's date (YYYY-MM-DD).
 function(clc_check_news news version)
   clc_latest_release(${news} news_version news_date)
   if(NOT news_version STREQUAL version)
     message(FATAL_ERROR "NEWS names ${news_version} as the latest release, but the project "
                         "is ${version}: add this release's entry at the top of NEWS")
+  endif()
+  if(ARGC GREATER 2)
+    set(${ARGV2} "${news_date}" PARENT_SCOPE)
   endif()
 endfunction()
 

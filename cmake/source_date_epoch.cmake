@@ -6,8 +6,7 @@
 # generated/source_date_epoch, which changes only when the moment does.
 include(${CMAKE_CURRENT_LIST_DIR}/release_notes.cmake)
 
-clc_check_news(${PROJECT_SOURCE_DIR}/NEWS ${PROJECT_VERSION})
-clc_latest_release(${PROJECT_SOURCE_DIR}/NEWS clc_news_version CLC_NEWS_DATE)
+clc_check_news(${PROJECT_SOURCE_DIR}/NEWS ${PROJECT_VERSION} CLC_NEWS_DATE)
 
 set(CLC_SOURCE_DATE_EPOCH "")
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
