@@ -741,8 +741,7 @@ void KeyDecoder::decode(bool atPause, std::vector<KeyPress>& out) {
     // While answers are awaited, what had the bytes of one is waited for
     // past the pause, as it is while short: what follows is its own, never
     // keys.
-    const bool answerBytes = tail_ == OverlongTail::ControlString ||
-                             tail_ == OverlongTail::Digits || tail_ == OverlongTail::AnswerBytes;
+    const bool answerBytes = tail_ && *tail_ != OverlongTail::Other;
     if (atPause && tail_ && !(answersAwaited_ && answerBytes)) {
         // An Esc kept in case '\' follows goes with the string it ends.
         partial_.clear();

@@ -63,7 +63,7 @@ std::optional<WindowSize> SizeNegotiation::waitToGrow(SignalInbox& signals) cons
 }
 
 std::string SizeNegotiation::giveBackRequest() const {
-    if (!asked_ || !own_) return {};
+    if (!givesSizeBack()) return {};
     return escape::windowSizeRequest(own_->rows, own_->columns);
 }
 

@@ -48,8 +48,9 @@ public:
     std::optional<WindowSize> waitToGrow(SignalInbox& signals) const;
 
     // The request that gives the window its own size back; empty unless it
-    // was asked to grow.
+    // was asked to grow (givesSizeBack()).
     std::string giveBackRequest() const;
+    bool givesSizeBack() const { return asked_ && own_; }
     // The window was given back; the next growRequest() asks again.
     void forget() { asked_.reset(); }
 

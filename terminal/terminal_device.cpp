@@ -165,7 +165,7 @@ void TerminalDevice::changeDisplay(Display next) {
     // What a frame can change of the give-back, looked at without building
     // it: the cursor's shape and colour, and the window's own size.
     Session::Armed armed{displayShown(), std::string(renderer_.cursorShapeReset()),
-                         std::string(renderer_.cursorColourReset()), window_.giveBackRequest()};
+                         std::string(renderer_.cursorColourReset()), window_.givesSizeBack()};
     if (from == next && armed == session_.armed) return;
     session_.armed = std::move(armed);
     armEmergency();

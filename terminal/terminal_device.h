@@ -139,7 +139,9 @@ private:
             bool shown = false;
             std::string shapeReset;
             std::string colourReset;
-            std::string windowGiveBack;
+            // The window asked back to its own size, whose bytes are fixed
+            // for the session.
+            bool windowGivenBack = false;
             friend bool operator==(const Armed&, const Armed&) = default;
         };
         Armed armed;
